@@ -1,0 +1,38 @@
+#pragma once
+// The terminal's configuration: one record of 30 fields in "PAGVIACONFIG.CFG".
+// Every holder keeps its own copy and rewrites the whole file; the NSU is always
+// issued from a freshly read copy.
+#include <QString>
+#include <QVector>
+
+#include "data/TDataSet.h"
+
+namespace Configuracao {
+
+inline const QString kArquivo = QStringLiteral("PAGVIACONFIG.CFG");
+inline const QString kVersaoModulo = QStringLiteral("1.1.3");
+inline const QString kVersaoData = QStringLiteral("05/07/2023");
+inline const QString kVersao = QStringLiteral("Versão 1.1.3 - 05/07/2023");
+inline const QString kNomeWebServPadrao = QStringLiteral("IHostPagviaServ");
+
+// The 30 fields in file order.
+const QVector<TDefCampo> &Campos();
+// Defines the fields on ds, leaving it open and empty.
+void PreparaDataSet(TDataSet &ds);
+
+// Loads the file into ds (fields defined first); false when there is no file.
+bool Carrega(const QString &pasta, TDataSet &ds);
+// Posts and writes ds; false when the write failed (the old file is kept).
+bool Salva(const QString &pasta, TDataSet &ds);
+
+// The NSU that follows atual: "" or not a number counts as 0; 999999 -> 1.
+int ProximoNsu(const QString &atual);
+// Re-reads the file, issues the next NSU, saves it and returns it as six
+// digits with leading zeros. ok reports whether the save succeeded.
+QString EmiteNsu(const QString &pasta, bool *ok = nullptr);
+
+// Terminal password: stored enciphered in SENHA (see crypto/SenhaTerminal.h).
+void CriptoSenhaOp(const QString &pasta, const QString &senha, TDataSet &cfg);
+void DecriptoSenhaOp(const QString &pasta, TDataSet &cfg);
+
+} // namespace Configuracao
