@@ -163,16 +163,9 @@ const TOperacaoHost *BuscaOperacao(const QString &nome);
 QString NomeArray(TTipoLista tipo);
 QString NomeItem(TTipoLista tipo);
 
-// Shared keys: entries of "PAGVIACHAVES.INI" beside the configuration, with
-// these defaults when the entry is missing.
-inline const QString kArquivoChaves = QStringLiteral("PAGVIACHAVES.INI");
-inline const QString kEntradaChavePin = QStringLiteral("CHAVE_PIN");
-inline const QString kEntradaChaveCartao = QStringLiteral("CHAVE_CARTAO");
-inline const QString kEntradaChaveAcesso = QStringLiteral("CHAVE_ACESSO");
-inline const QString kChavePinPadrao = QStringLiteral("QTRZ58MK");
-inline const QString kChaveCartaoPadrao = QStringLiteral("WLN36473");
-inline const QString kChaveAcessoPadrao = QStringLiteral("TERMORAVESK"); // 11 characters
-// HTTPS settings of the link in the same file: a PEM file of extra trusted
+// The keys shared with the host are in host/ChavesHost.h (entries of
+// "PAGVIACHAVES.INI", crypto/TChaves.h).
+// HTTPS settings of the link in "PAGVIACHAVES.INI": a PEM file of extra trusted
 // authorities, and a PEM client certificate with its PEM private key. Empty
 // entries: the system's authorities, no client certificate.
 inline const QString kEntradaCaHost = QStringLiteral("HOST_CA");
