@@ -59,7 +59,7 @@ public:
   // The window's MostraLinhaMenu(texto, linha) for "Imprimindo Cupom." / "Aguarde.....".
   void DefineMostraLinhaMenu(std::function<void(const QString &, int)> f) { m_mostraLinhaMenu = std::move(f); }
   // Gets the focus once a receipt is laid out.
-  void DefineBotaoOk(QWidget *btTecla_Ok) { m_btTeclaOk = btTecla_Ok; }
+  void DefineBotaoOk(QWidget *btTecla_Ok);
 
   // Where a print job goes. The default takes the installed printer named
   // g_impressora_nome, else the default printer; with none installed the
