@@ -1,0 +1,86 @@
+#include "data/Configuracao.h"
+
+#include "crypto/SenhaTerminal.h"
+
+namespace Configuracao {
+
+const QVector<TDefCampo> &Campos() {
+  using T = TTipoCampo;
+  static const QVector<TDefCampo> campos = {
+      {"BANDEIRA", T::String, 40},          {"BANDEIRA_IMAGEM", T::String, 150},
+      {"NOME_WEBSERV", T::String, 20},      {"IP", T::String, 60},
+      {"PORTA", T::String, 6},              {"TIMEOUT", T::String, 4},
+      {"RAZAO_SOCIAL", T::String, 70},      {"CNPJ", T::String, 30},
+      {"CODIGO_LOJA", T::String, 15},       {"TERMINAL", T::String, 8},
+      {"SENHA", T::String, 20},             {"IMPRESSORA_NOME", T::String, 30},
+      {"IMPRESSORA_GRAFICA", T::Integer, 0}, {"IMPRESSORA_CUPTELA", T::Integer, 0},
+      {"IMPRESSORA_MANUAL", T::Integer, 0}, {"IMPRESSORA_AVPAG", T::Integer, 0},
+      {"NSU", T::Integer, 0},               {"TIPOTERMINAL", T::String, 30},
+      {"SRIALTERMINAL", T::String, 5},      {"VELTERMINAL", T::String, 6},
+      {"VERSAO_MODULO", T::String, 50},     {"VERSAO_DATA", T::String, 20},
+      {"VERSAO", T::String, 60},            {"IP2", T::String, 60},
+      {"URL_ATUAL", T::String, 200},        {"NOME_ARQ_INST", T::String, 200},
+      {"IMAGEMB64", T::Memo, 0},            {"VERSAO_HOST", T::String, 50},
+      {"CHAVE_CRIPTO", T::String, 100},     {"DESATIVA_DOWNLOAD", T::String, 1},
+  };
+  return campos;
+}
+
+void PreparaDataSet(TDataSet &ds) {
+  ds.DefineCampos(Campos());
+  DataSetTexto::InicializaClientDataSet(ds);
+}
+
+bool Carrega(const QString &pasta, TDataSet &ds) {
+  if (ds.Campos().size() != Campos().size())
+    ds.DefineCampos(Campos());
+  return DataSetTexto::LerTexto(pasta, kArquivo, ds);
+}
+
+bool Salva(const QString &pasta, TDataSet &ds) {
+  ds.Post();
+  return DataSetTexto::GravarTexto(pasta, kArquivo, ds);
+}
+
+int ProximoNsu(const QString &atual) {
+  bool ok = false;
+  int n = atual.trimmed().toInt(&ok);
+  if (!ok || n < 0)
+    n = 0;
+  ++n;
+  if (n > 999999)
+    n = 1;
+  return n;
+}
+
+QString EmiteNsu(const QString &pasta, bool *ok) {
+  TDataSet cfg;
+  PreparaDataSet(cfg);
+  Carrega(pasta, cfg);
+  TField campo = cfg.FieldByName(QStringLiteral("NSU"));
+  const int nsu = ProximoNsu(campo.IsNull() ? QString() : campo.AsString());
+  campo.SetAsInteger(nsu);
+  const bool gravou = Salva(pasta, cfg);
+  if (ok)
+    *ok = gravou;
+  return QStringLiteral("%1").arg(nsu, 6, 10, QLatin1Char('0'));
+}
+
+void CriptoSenhaOp(const QString &pasta, const QString &senha, TDataSet &cfg) {
+  cfg.Edit();
+  cfg.FieldByName(QStringLiteral("SENHA"))
+      .SetAsString(SenhaTerminal::GetSenhaOpCriptoTransHex(pasta, senha));
+  cfg.Post();
+}
+
+void DecriptoSenhaOp(const QString &pasta, TDataSet &cfg) {
+  const QString plana = SenhaTerminal::GetSenhaOpDecriptoTransHex(
+      pasta, cfg.FieldByName(QStringLiteral("SENHA")).AsString());
+  if (!plana.isEmpty()) {
+    cfg.Edit();
+    cfg.FieldByName(QStringLiteral("SENHA")).SetAsString(plana);
+    cfg.Post();
+  }
+}
+
+} // namespace Configuracao

@@ -1,0 +1,199 @@
+// The text form in which every local table is kept: one line per field of every
+// record, "%5.5d%-50s%s" (record number, field name padded to 50, value),
+// Windows-1252, CR LF.
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include "crypto/Ansi.h"
+#include "data/ArquivoSeguro.h"
+#include "data/Regional.h"
+#include "data/TDataSet.h"
+
+namespace {
+
+constexpr int kColunaValor = 55; // 0-based start of the value (column 56)
+
+inline bool ehBranco(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// Trailing blanks (and other characters up to the blank) removed.
+QByteArray semBrancosDireita(const char *p, qsizetype n) {
+  while (n > 0 && ehBranco(p[n - 1]))
+    --n;
+  return QByteArray(p, n);
+}
+
+QByteArray semBrancos(const char *p, qsizetype n) {
+  qsizetype ini = 0;
+  while (ini < n && ehBranco(p[ini]))
+    ++ini;
+  while (n > ini && ehBranco(p[n - 1]))
+    --n;
+  return QByteArray(p + ini, n - ini);
+}
+
+// The value of a field as written to the file.
+QString textoDoValor(const TDefCampo &def, const QVariant &v) {
+  if (v.isNull())
+    return QString();
+  switch (def.tipo) {
+  case TTipoCampo::String:
+    return v.toString();
+  case TTipoCampo::Integer:
+    return QString::number(v.toInt());
+  case TTipoCampo::Float:
+  case TTipoCampo::Currency:
+    return Regional::FormataFloat(v.toDouble());
+  case TTipoCampo::DateTime:
+    return Regional::FormataDataHora(v.toDateTime());
+  case TTipoCampo::Memo: {
+    // Control characters would break the one-line form.
+    const QString s = v.toString();
+    QString r;
+    r.reserve(s.size());
+    for (QChar c : s)
+      if (c.unicode() >= 32)
+        r.append(c);
+    return r;
+  }
+  }
+  return QString();
+}
+
+// Bounded slice of the value text for a field type; memo takes the rest of the line.
+QString textoLido(const TDefCampo &def, const char *valor, qsizetype n) {
+  qsizetype limite = n;
+  switch (def.tipo) {
+  case TTipoCampo::String:
+    limite = def.tamanho + 16;
+    break;
+  case TTipoCampo::Integer:
+    limite = 19;
+    break;
+  case TTipoCampo::Float:
+  case TTipoCampo::Currency:
+  case TTipoCampo::DateTime:
+    limite = 23;
+    break;
+  case TTipoCampo::Memo:
+    return Ansi::DeAnsi(semBrancos(valor, n));
+  }
+  QByteArray b = semBrancosDireita(valor, qMin(n, limite));
+  if (def.tipo == TTipoCampo::Integer && b.isEmpty())
+    b = "0";
+  return Ansi::DeAnsi(b);
+}
+
+} // namespace
+
+namespace DataSetTexto {
+
+QString Caminho(const QString &pasta, const QString &nome) {
+  return QDir(pasta).filePath(nome);
+}
+
+void InicializaClientDataSet(TDataSet &ds) {
+  ds.Close();
+  ds.Open();
+  ds.EmptyDataSet();
+}
+
+void LerBytes(const QByteArray &conteudo, TDataSet &ds) {
+  InicializaClientDataSet(ds);
+  QHash<QByteArray, int> indice;
+  const QVector<TDefCampo> &campos = ds.Campos();
+  for (int i = 0; i < campos.size(); ++i)
+    indice.insert(Ansi::ParaAnsi(campos[i].nome).toUpper(), i);
+
+  QByteArray chaveAnterior;
+  int valores = 0;
+  const char *p = conteudo.constData();
+  const qsizetype total = conteudo.size();
+  qsizetype ini = 0;
+  while (ini < total) {
+    qsizetype fim = ini;
+    while (fim < total && p[fim] != '\n' && p[fim] != '\r')
+      ++fim;
+    const char *linha = p + ini;
+    const qsizetype n = fim - ini;
+    // next line: CR LF, LF or a lone CR all end a line
+    ini = fim;
+    if (ini < total && p[ini] == '\r')
+      ++ini;
+    if (ini < total && p[ini] == '\n')
+      ++ini;
+
+    const QByteArray chave = semBrancos(linha, qMin<qsizetype>(n, 5));
+    if (chave != chaveAnterior) {
+      chaveAnterior = chave;
+      ds.Append();
+    }
+    if (n <= 5)
+      continue;
+    const QByteArray nome = semBrancos(linha + 5, qMin<qsizetype>(n - 5, 50)).toUpper();
+    const auto it = indice.constFind(nome);
+    if (it == indice.constEnd())
+      continue;
+    if (ds.RecordCount() == 0)
+      continue; // a value before any record key has nowhere to go
+    const int campo = it.value();
+    const char *valor = linha + qMin<qsizetype>(n, kColunaValor);
+    const qsizetype tam = n > kColunaValor ? n - kColunaValor : 0;
+    if (ds.Fields(campo).SetDeTexto(textoLido(campos[campo], valor, tam)))
+      ++valores;
+  }
+  if (valores > 0 || ds.RecordCount() > 0) {
+    ds.Post();
+    ds.First();
+  }
+}
+
+bool LerTexto(const QString &pasta, const QString &nome, TDataSet &ds) {
+  InicializaClientDataSet(ds);
+  QFile f(Caminho(pasta, nome));
+  if (!f.exists() || !f.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray conteudo = f.readAll();
+  if (f.error() != QFileDevice::NoError)
+    return false;
+  LerBytes(conteudo, ds);
+  return true;
+}
+
+QByteArray GravarBytes(TDataSet &ds) {
+  ds.Post();
+  const QVector<TDefCampo> &campos = ds.Campos();
+  QVector<QByteArray> nomes;
+  nomes.reserve(campos.size());
+  for (const TDefCampo &c : campos) {
+    QByteArray b = Ansi::ParaAnsi(c.nome);
+    if (b.size() < 50)
+      b.append(50 - b.size(), ' ');
+    nomes.append(b);
+  }
+  QByteArray saida;
+  saida.reserve(ds.RecordCount() * campos.size() * 72);
+  char numero[8];
+  for (int r = 0; r < ds.RecordCount(); ++r) {
+    std::snprintf(numero, sizeof numero, "%5.5d", r + 1);
+    for (int c = 0; c < campos.size(); ++c) {
+      saida.append(numero);
+      saida.append(nomes[c]);
+      const QVariant &v = ds.Valor(r, c);
+      if (!v.isNull())
+        saida.append(Ansi::ParaAnsi(textoDoValor(campos[c], v)));
+      saida.append("\r\n", 2);
+    }
+  }
+  return saida;
+}
+
+bool GravarTexto(const QString &pasta, const QString &nome, TDataSet &ds) {
+  const int atual = ds.RecNo();
+  const QByteArray dados = GravarBytes(ds);
+  if (atual > 0)
+    ds.SetRecNo(atual);
+  return ArquivoSeguro::Grava(Caminho(pasta, nome), dados);
+}
+
+} // namespace DataSetTexto
