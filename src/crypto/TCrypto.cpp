@@ -3,9 +3,9 @@
 #include <cstring>
 
 void ZeraMemoria(void *p, size_t n) {
-  volatile unsigned char *v = static_cast<volatile unsigned char *>(p);
-  while (n--)
-    *v++ = 0;
+  // called through a volatile pointer, so the store is not dropped as dead
+  static void *(*volatile const zera)(void *, int, size_t) = std::memset;
+  zera(p, 0, n);
 }
 
 TCrypto::TCrypto(quint8 tamanhoBloco) : FBlockSize(tamanhoBloco) {}
@@ -13,7 +13,7 @@ TCrypto::TCrypto(quint8 tamanhoBloco) : FBlockSize(tamanhoBloco) {}
 TCrypto::~TCrypto() {
   if (!FKey.isEmpty())
     ZeraMemoria(FKey.data(), size_t(FKey.size()));
-  ZeraMemoria(FBuffer, sizeof FBuffer);
+  // FBuffer is cleared after every call
   ZeraMemoria(FSmallBuffer, sizeof FSmallBuffer);
 }
 
