@@ -30,6 +30,15 @@ QByteArray ParaAnsi(const QString &texto) {
   return r;
 }
 
+void Acrescenta(QByteArray &destino, const QString &texto) {
+  const qsizetype ini = destino.size();
+  destino.resize(ini + texto.size());
+  char *p = destino.data() + ini;
+  const QChar *s = texto.constData();
+  for (qsizetype i = 0, n = texto.size(); i < n; ++i)
+    p[i] = paraByte(s[i].unicode());
+}
+
 QString DeAnsi(const char *dados, qsizetype tamanho) {
   QString r(tamanho, Qt::Uninitialized);
   QChar *d = r.data();

@@ -8,5 +8,7 @@ namespace Ansi {
 // Characters outside Windows-1252 become '?'.
 QByteArray ParaAnsi(const QString &texto);
 QString DeAnsi(const QByteArray &bytes);
+// Appends texto in Windows-1252 to destino.
+void Acrescenta(QByteArray &destino, const QString &texto);
 QString DeAnsi(const char *dados, qsizetype tamanho);
 } // namespace Ansi

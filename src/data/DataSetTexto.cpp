@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <cstdio>
 
 #include "crypto/Ansi.h"
 #include "data/ArquivoSeguro.h"
@@ -16,20 +17,13 @@ constexpr int kColunaValor = 55; // 0-based start of the value (column 56)
 
 inline bool ehBranco(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-// Trailing blanks (and other characters up to the blank) removed.
-QByteArray semBrancosDireita(const char *p, qsizetype n) {
-  while (n > 0 && ehBranco(p[n - 1]))
-    --n;
-  return QByteArray(p, n);
-}
-
-QByteArray semBrancos(const char *p, qsizetype n) {
+QByteArrayView aparado(const char *p, qsizetype n) {
   qsizetype ini = 0;
   while (ini < n && ehBranco(p[ini]))
     ++ini;
   while (n > ini && ehBranco(p[n - 1]))
     --n;
-  return QByteArray(p + ini, n - ini);
+  return QByteArrayView(p + ini, n - ini);
 }
 
 // The value of a field as written to the file.
@@ -75,13 +69,17 @@ QString textoLido(const TDefCampo &def, const char *valor, qsizetype n) {
   case TTipoCampo::DateTime:
     limite = 23;
     break;
-  case TTipoCampo::Memo:
-    return Ansi::DeAnsi(semBrancos(valor, n));
+  case TTipoCampo::Memo: {
+    const QByteArrayView v = aparado(valor, n);
+    return Ansi::DeAnsi(v.data(), v.size());
   }
-  QByteArray b = semBrancosDireita(valor, qMin(n, limite));
-  if (def.tipo == TTipoCampo::Integer && b.isEmpty())
-    b = "0";
-  return Ansi::DeAnsi(b);
+  }
+  qsizetype tam = qMin(n, limite);
+  while (tam > 0 && ehBranco(valor[tam - 1]))
+    --tam;
+  if (def.tipo == TTipoCampo::Integer && tam == 0)
+    return QStringLiteral("0");
+  return Ansi::DeAnsi(valor, tam);
 }
 
 } // namespace
@@ -105,6 +103,11 @@ void LerBytes(const QByteArray &conteudo, TDataSet &ds) {
   for (int i = 0; i < campos.size(); ++i)
     indice.insert(Ansi::ParaAnsi(campos[i].nome).toUpper(), i);
 
+  QVector<QByteArray> nomesAnsi;
+  for (const TDefCampo &c : campos)
+    nomesAnsi.append(Ansi::ParaAnsi(c.nome));
+  int previsto = 0; // fields come in declared order: try the next one first
+
   QByteArray chaveAnterior;
   int valores = 0;
   const char *p = conteudo.constData();
@@ -123,20 +126,27 @@ void LerBytes(const QByteArray &conteudo, TDataSet &ds) {
     if (ini < total && p[ini] == '\n')
       ++ini;
 
-    const QByteArray chave = semBrancos(linha, qMin<qsizetype>(n, 5));
-    if (chave != chaveAnterior) {
-      chaveAnterior = chave;
+    const QByteArrayView chave = aparado(linha, qMin<qsizetype>(n, 5));
+    if (chave != QByteArrayView(chaveAnterior)) {
+      chaveAnterior = chave.toByteArray();
       ds.Append();
+      previsto = 0;
     }
     if (n <= 5)
       continue;
-    const QByteArray nome = semBrancos(linha + 5, qMin<qsizetype>(n - 5, 50)).toUpper();
-    const auto it = indice.constFind(nome);
-    if (it == indice.constEnd())
-      continue;
+    const QByteArrayView nome = aparado(linha + 5, qMin<qsizetype>(n - 5, 50));
+    int campo = -1;
+    if (previsto < nomesAnsi.size() && nome == QByteArrayView(nomesAnsi[previsto])) {
+      campo = previsto;
+    } else {
+      const auto it = indice.constFind(nome.toByteArray().toUpper());
+      if (it == indice.constEnd())
+        continue;
+      campo = it.value();
+    }
+    previsto = campo + 1;
     if (ds.RecordCount() == 0)
       continue; // a value before any record key has nowhere to go
-    const int campo = it.value();
     const char *valor = linha + qMin<qsizetype>(n, kColunaValor);
     const qsizetype tam = n > kColunaValor ? n - kColunaValor : 0;
     if (ds.Fields(campo).SetDeTexto(textoLido(campos[campo], valor, tam)))
@@ -172,7 +182,7 @@ QByteArray GravarBytes(TDataSet &ds) {
     nomes.append(b);
   }
   QByteArray saida;
-  saida.reserve(ds.RecordCount() * campos.size() * 72);
+  saida.reserve(qsizetype(ds.RecordCount()) * campos.size() * 96);
   char numero[8];
   for (int r = 0; r < ds.RecordCount(); ++r) {
     std::snprintf(numero, sizeof numero, "%5.5d", r + 1);
@@ -180,8 +190,15 @@ QByteArray GravarBytes(TDataSet &ds) {
       saida.append(numero);
       saida.append(nomes[c]);
       const QVariant &v = ds.Valor(r, c);
-      if (!v.isNull())
-        saida.append(Ansi::ParaAnsi(textoDoValor(campos[c], v)));
+      if (v.isNull()) {
+      } else if (campos[c].tipo == TTipoCampo::String) {
+        Ansi::Acrescenta(saida, v.toString());
+      } else if (campos[c].tipo == TTipoCampo::Integer) {
+        char n[16];
+        saida.append(n, std::snprintf(n, sizeof n, "%d", v.toInt()));
+      } else {
+        Ansi::Acrescenta(saida, textoDoValor(campos[c], v));
+      }
       saida.append("\r\n", 2);
     }
   }

@@ -1,6 +1,7 @@
 #include "data/Regional.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 QLocale g_locale(QLocale::Portuguese, QLocale::Brazil);
@@ -89,16 +90,64 @@ QString FormatoHora() { return QStringLiteral("HH:mm:ss"); }
 QString FormataDataHora(const QDateTime &valor) {
   if (!valor.isValid())
     return QString();
+  if (g_formatoData == QLatin1String("dd/MM/yyyy")) {
+    // the common case, without the general date formatter (journals are large)
+    const QDate d = valor.date();
+    const QTime t = valor.time();
+    char buf[32];
+    int n = std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day(), d.month(), d.year());
+    if (t != QTime(0, 0, 0, 0))
+      n += std::snprintf(buf + n, sizeof buf - n, " %02d:%02d:%02d", t.hour(), t.minute(),
+                         t.second());
+    return QString::fromLatin1(buf, n);
+  }
   QString r = valor.date().toString(g_formatoData);
   if (valor.time() != QTime(0, 0, 0, 0))
     r += QLatin1Char(' ') + valor.time().toString(FormatoHora());
   return r;
 }
 
+namespace {
+// "dd/MM/yyyy" or "dd/MM/yyyy HH:mm:ss", read without the general parser.
+bool leDataHoraRapida(const QString &s, QDateTime *valor) {
+  const qsizetype n = s.size();
+  if (n != 10 && n != 19)
+    return false;
+  auto dig = [&](qsizetype i, qsizetype cont, int *r) {
+    int v = 0;
+    for (qsizetype k = i; k < i + cont; ++k) {
+      const char16_t c = s.at(k).unicode();
+      if (c < u'0' || c > u'9')
+        return false;
+      v = v * 10 + (c - u'0');
+    }
+    *r = v;
+    return true;
+  };
+  int dia, mes, ano, h = 0, mi = 0, se = 0;
+  if (s.at(2) != QLatin1Char('/') || s.at(5) != QLatin1Char('/') || !dig(0, 2, &dia) ||
+      !dig(3, 2, &mes) || !dig(6, 4, &ano))
+    return false;
+  if (n == 19 && (s.at(10) != QLatin1Char(' ') || s.at(13) != QLatin1Char(':') ||
+                  s.at(16) != QLatin1Char(':') || !dig(11, 2, &h) || !dig(14, 2, &mi) ||
+                  !dig(17, 2, &se)))
+    return false;
+  const QDate d(ano, mes, dia);
+  const QTime t(h, mi, se);
+  if (!d.isValid() || !t.isValid())
+    return false;
+  if (valor)
+    *valor = QDateTime(d, t);
+  return true;
+}
+} // namespace
+
 bool LeDataHora(const QString &texto, QDateTime *valor) {
   const QString s = texto.trimmed();
   if (s.isEmpty())
     return false;
+  if (g_formatoData == QLatin1String("dd/MM/yyyy") && leDataHoraRapida(s, valor))
+    return true;
   const qsizetype esp = s.indexOf(QLatin1Char(' '));
   const QString parteData = esp < 0 ? s : s.left(esp);
   const QString parteHora = esp < 0 ? QString() : s.mid(esp + 1).trimmed();
