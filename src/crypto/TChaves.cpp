@@ -13,7 +13,9 @@ namespace {
 const QString kGrupo = QStringLiteral("Chaves");
 constexpr QFile::Permissions kSoDono = QFile::ReadOwner | QFile::WriteOwner;
 
-QString caminho(const QString &pasta) { return pasta + QLatin1Char('/') + TChaves::kNomeArquivo; }
+QString caminho(const QString &pasta) {
+  return pasta + QLatin1Char('/') + TChaves::kNomeArquivo;
+}
 } // namespace
 
 QByteArray TChaves::Le(const QString &pasta, const QString &nome, const QByteArray &padrao) {
@@ -24,8 +26,8 @@ QByteArray TChaves::Le(const QString &pasta, const QString &nome, const QByteArr
   ini.beginGroup(kGrupo);
   const QVariant v = ini.value(nome);
   // a value with commas is read back as a list; the key is the whole text
-  const QString texto = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
-                                                             : v.toString();
+  const QString texto =
+      v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
   return texto.isEmpty() ? padrao : Ansi::ParaAnsi(texto);
 }
 

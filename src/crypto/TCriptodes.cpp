@@ -11,7 +11,9 @@ qsizetype preenchimento(qsizetype n) {
   return (q + 1) * 8 - n;
 }
 
-QByteArray erro(const char *texto) { return Ansi::ParaAnsi(QString::fromUtf8(texto)); }
+QByteArray erro(const char *texto) {
+  return Ansi::ParaAnsi(QString::fromUtf8(texto));
+}
 } // namespace
 
 TCriptodes::TCriptodes() = default;
@@ -133,7 +135,8 @@ int TCriptodes::cripto_texto(const QByteArray &chave, const QByteArray &texto, Q
     return -1;
   }
   const QByteArray k = normaliza_chave(chave);
-  const QByteArray p = normaliza_texto(QByteArray::number(texto.size()).rightJustified(4, '0') + texto);
+  const QByteArray p =
+      normaliza_texto(QByteArray::number(texto.size()).rightJustified(4, '0') + texto);
   saida = StrToHex(cripto_chave(p, k));
   return 0;
 }

@@ -23,8 +23,8 @@ class TDES;
 
 class TCriptodes {
 public:
-  static constexpr int kTamanhoMaximo = 1000;      // bytes per cipher call
-  static constexpr int kTamanhoMaximoTexto = 996;  // text of the text form
+  static constexpr int kTamanhoMaximo = 1000;     // bytes per cipher call
+  static constexpr int kTamanhoMaximoTexto = 996; // text of the text form
 
   TCriptodes();
   ~TCriptodes();

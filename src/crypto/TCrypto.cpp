@@ -24,8 +24,12 @@ void TCrypto::SetKey(const QByteArray &chave) {
   FKey = QByteArray(chave.constData(), chave.size());
 }
 
-bool TCrypto::EncipherData(bool Continue) { return Processa(Continue, true); }
-bool TCrypto::DecipherData(bool Continue) { return Processa(Continue, false); }
+bool TCrypto::EncipherData(bool Continue) {
+  return Processa(Continue, true);
+}
+bool TCrypto::DecipherData(bool Continue) {
+  return Processa(Continue, false);
+}
 
 bool TCrypto::Processa(bool Continue, bool cifra) {
   const int bloco = FBlockSize;

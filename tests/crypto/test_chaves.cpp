@@ -31,7 +31,7 @@ TEST(TChaves, ArquivoOuEntradaAusenteDaOPadrao) {
     QByteArray esperado;
   };
   const Caso casos[] = {
-      {"CHAVE_PIN", "ABCD1234"},   // the file overrides the default
+      {"CHAVE_PIN", "ABCD1234"},    // the file overrides the default
       {"CHAVE_CARTAO", "PADRAO01"}, // an empty entry is no key
       {"CHAVE_ACESSO", "PADRAO01"}, // only [Chaves] counts
       {"SENHA_TERMINAL", "PADRAO01"},
@@ -54,8 +54,8 @@ TEST(TChaves, GravaSoParaODono) {
   EXPECT_EQ(TChaves::Le(pasta.Caminho(), "CHAVE_CARTAO", "PADRAO01"), acentuada);
 
   // a file someone left readable by all is made owner-only again
-  QFile::setPermissions(pasta.Arquivo(kArquivo), QFile::ReadOwner | QFile::WriteOwner |
-                                                     QFile::ReadOther | QFile::ReadGroup);
+  QFile::setPermissions(pasta.Arquivo(kArquivo),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup);
   ASSERT_TRUE(TChaves::Grava(pasta.Caminho(), "CHAVE_PIN", "OUTRA123"));
   EXPECT_EQ(modo(pasta.Arquivo(kArquivo)), 0600u);
   EXPECT_EQ(TChaves::Le(pasta.Caminho(), "CHAVE_PIN", "PADRAO01"), "OUTRA123");

@@ -38,8 +38,8 @@ TEST(TCriptodes, Hexadecimal) {
   };
   const Caso casos[] = {
       {"4A", "J"},
-      {"4a", "J"},                    // lowercase decodes like uppercase
-      {"4A5", "J"},                   // a final unpaired digit is dropped
+      {"4a", "J"},  // lowercase decodes like uppercase
+      {"4A5", "J"}, // a final unpaired digit is dropped
       {"5", ""},
       {"", ""},
       {"00FFa5", QByteArray("\x00\xff\xa5", 3)},
@@ -53,7 +53,9 @@ TEST(TCriptodes, Hexadecimal) {
 }
 
 TEST(TCriptodes, ArrayToStringEGetStringLimpa) {
-  const QByteArray a("abc\x1f" "def", 7);
+  const QByteArray a("abc\x1f"
+                     "def",
+                     7);
   EXPECT_EQ(TCriptodes::ArrayToString(a, 2), "abc");
   EXPECT_EQ(TCriptodes::ArrayToString(a, 100), a); // never past the end
   EXPECT_EQ(TCriptodes::ArrayToString(a, -1), "");
@@ -135,7 +137,8 @@ TEST(TCriptodes, FormaTextoIdaEVolta) {
   for (const QByteArray &chave : chaves) {
     for (int n = 0; n <= TCriptodes::kTamanhoMaximoTexto; n += (n < 20 ? 1 : 61)) {
       // texts that end with '0' must not lose it to the '0' padding
-      for (const QByteArray &texto : {textoDeTamanho(n), textoDeTamanho(n) + "0", QByteArray(n, '0')}) {
+      for (const QByteArray &texto :
+           {textoDeTamanho(n), textoDeTamanho(n) + "0", QByteArray(n, '0')}) {
         if (texto.size() > TCriptodes::kTamanhoMaximoTexto)
           continue;
         SCOPED_TRACE(chave.constData() + std::string(" ") + std::to_string(texto.size()));

@@ -31,7 +31,9 @@ const Vetor kVetores[] = {
     {"FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF", "7359B2163E4EDC58"},
 };
 
-QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+QByteArray hex(const char *h) {
+  return QByteArray::fromHex(h);
+}
 
 // The same key with every parity bit (the low bit of each byte) flipped.
 QByteArray inverteParidade(QByteArray chave) {
@@ -73,10 +75,9 @@ TEST(TDES, DecifraComChavesEmOrdemInversa) {
 TEST(TDES, EcbCifraCadaBlocoIndependente) {
   TCriptodes des;
   const QByteArray cifrado = des.cripto_chave("Now is the time for all ", hex("0123456789ABCDEF"));
-  EXPECT_EQ(TCriptodes::StrToHex(cifrado),
-            "3FA40E8A984D4815"
-            "6A271787AB8883F9"
-            "893D51EC4B563B53");
+  EXPECT_EQ(TCriptodes::StrToHex(cifrado), "3FA40E8A984D4815"
+                                           "6A271787AB8883F9"
+                                           "893D51EC4B563B53");
   EXPECT_EQ(des.decripto_chave(cifrado, hex("0123456789ABCDEF")), "Now is the time for all ");
 }
 
@@ -88,8 +89,8 @@ TEST(TDES, LimiteDoBufferDeTrabalho) {
     bool aceito;
     int tamanhoFinal;
   };
-  const Caso casos[] = {{0, true, 0}, {1, true, 8}, {4089, true, 4096}, {4096, true, 4096},
-                        {4097, false, 4097}, {9000, false, 9000}};
+  const Caso casos[] = {{0, true, 0},       {1, true, 8},        {4089, true, 4096},
+                        {4096, true, 4096}, {4097, false, 4097}, {9000, false, 9000}};
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.tamanho);
     std::vector<quint8> entrada(size_t(c.tamanho) + 1, 'x');
