@@ -1,10 +1,13 @@
 #include "app/TCupomTela.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFileDialog>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include "data/TfmApl.h"
 
@@ -25,13 +28,9 @@ QString FormataHoraTr(const QString &h) {
 // The receipt file is one line per field: a control character left in a
 // string value would split its line and lose the rest of the receipt on the
 // next reading. The layout skips them anyway, so nothing visible is lost.
-QString SemControle(const QString &s) {
-  QString r;
-  r.reserve(s.size());
-  for (QChar c : s)
-    if (c.unicode() >= 32)
-      r.append(c);
-  return r;
+QString SemControle(QString s) {
+  s.removeIf([](QChar c) { return c.unicode() < 32; });
+  return s;
 }
 
 const QVector<TDefCampo> &CamposCupom() {
@@ -280,17 +279,43 @@ void TCupomTela::PrintCupom(bool doBotao) {
   if (!impressora)
     return;
 
-  const QFont fonte = m_editor->font();
+  // The job gets its own font; the pane keeps its own untouched.
+  QFont fonte = m_editor->font();
+  if (fonte.pixelSize() > 0) // pixel sizes are screen sizes: keep the same size on paper
+    fonte.setPointSizeF(fonte.pixelSize() * 72.0 / m_editor->logicalDpiY());
   if (m_cfg.g_impressora_grafica == 0) {
     // Text printers print the receipt small and bold.
-    QFont fonteTexto = fonte;
-    fonteTexto.setBold(true);
-    fonteTexto.setPointSize(7);
-    m_editor->setFont(fonteTexto);
+    fonte.setBold(true);
+    fonte.setPointSize(7);
   }
-  impressora->setDocName(m_editor->toPlainText());
-  m_editor->print(impressora.get());
-  m_editor->setFont(fonte);
+  const QString texto = m_editor->toPlainText();
+  impressora->setDocName(texto);
+  ImprimeTexto(*impressora, texto, fonte);
+}
+
+void TCupomTela::ImprimeTexto(QPrinter &impressora, const QString &texto, const QFont &fonte) {
+  // One job, lines in order, long lines wrapped at the page width and pages
+  // broken between lines; nothing added (no page numbers).
+  QTextDocument doc;
+  doc.documentLayout()->setPaintDevice(&impressora);
+  doc.setDefaultFont(fonte);
+  doc.setDocumentMargin(0);
+  doc.setPlainText(texto);
+  const QSizeF pagina = impressora.pageLayout().paintRectPixels(impressora.resolution()).size();
+  doc.setPageSize(pagina);
+
+  QPainter pintor;
+  if (!pintor.begin(&impressora))
+    return;
+  for (int i = 0; i < doc.pageCount(); ++i) {
+    if (i > 0 && !impressora.newPage())
+      break;
+    pintor.save();
+    pintor.translate(0, -i * pagina.height());
+    doc.drawContents(&pintor, QRectF(QPointF(0, i * pagina.height()), pagina));
+    pintor.restore();
+  }
+  pintor.end();
 }
 
 void TCupomTela::btImprimirCupomClick() { PrintCupom(true); }

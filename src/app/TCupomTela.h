@@ -111,6 +111,7 @@ public slots:
 private:
   std::unique_ptr<QPrinter> SelecionaImpressora(bool doBotao);
   void CombinaViaRetida();
+  static void ImprimeTexto(QPrinter &impressora, const QString &texto, const QFont &fonte);
 
   QString m_pasta;
   QPointer<QPlainTextEdit> m_editor;
