@@ -1,0 +1,41 @@
+#pragma once
+// The journal window "TRANSAÇÃO": the list of every host request since the
+// last closing, read-only, one row per record, and the button that writes the
+// transaction log files. Created hidden; closing it only hides it.
+#include "data/TfmApl.h"
+
+class QGroupBox;
+class QPushButton;
+class QTableView;
+class TModeloListaTrans;
+
+class TfmListaTransacao : public TfmApl {
+  Q_OBJECT
+public:
+  TfmListaTransacao(const QString &pasta, TDataSet *mdListaTrans, QWidget *parent = nullptr);
+
+  // The journal changed (read again or a record written): show it anew.
+  void Recarrega();
+
+  QGroupBox *gbTrans() const { return g_gbTrans; }
+  QTableView *Lista() const { return g_lista; }
+  QPushButton *btGerarArquivo() const { return g_btGerarArquivo; }
+
+  // Field, title, width (0: the grid's default) and alignment of each column.
+  struct TColuna {
+    const char *campo;
+    const char *titulo;
+    int largura;
+    Qt::Alignment alinhamento;
+  };
+  static const QVector<TColuna> &Colunas();
+
+signals:
+  void GerarArquivo();
+
+private:
+  QGroupBox *g_gbTrans;
+  QTableView *g_lista;
+  QPushButton *g_btGerarArquivo;
+  TModeloListaTrans *g_modelo;
+};

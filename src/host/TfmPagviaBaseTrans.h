@@ -1,0 +1,294 @@
+#pragma once
+// The request frame, the catalogue of host operations and the transaction
+// journal with the undo of unanswered requests.
+//
+// Every public operation of the catalogue is one host request: it undoes the
+// oldest unanswered money movement first when it must, issues a fresh NSU,
+// builds the frame (access key, store, password, terminal, NSU, date, time),
+// calls the host through the link (with its contingency retry) and journals
+// the request in "PAGVIALISTATRANS.TXT" before returning the host's result.
+//
+// The object itself shows nothing; its journal window (TfmListaTransacao) is
+// created on demand. The session object of the dialogues derives from it and
+// overrides the three hooks.
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "data/TDataSet.h"
+#include "host/HostPagviaServ.h"
+
+class TfmListaTransacao;
+
+class TfmPagviaBaseTrans : public QObject {
+  Q_OBJECT
+public:
+  inline static const QString kArquivoListaTrans = QStringLiteral("PAGVIALISTATRANS.TXT");
+
+  // Local results of operations that reach no host: an operation kind or a
+  // transaction type the catalogue does not know. Never 0: callers take 0 for
+  // an accepted transaction.
+  static constexpr int kResultadoTipoInvalido = -3;
+  inline static const QString kTextoTipoOperInvalido =
+      QStringLiteral("Tipo de operação inválido para esta transação.");
+  inline static const QString kTextoTipoTransInvalido =
+      QStringLiteral("Tipo de transação inválido para cancelamento.");
+
+  // pasta: the terminal folder (configuration, keys file, journal).
+  explicit TfmPagviaBaseTrans(const QString &pasta, QObject *parent = nullptr);
+  ~TfmPagviaBaseTrans() override;
+
+  const QString &Pasta() const { return g_pasta; }
+  TLigacaoHost &Ligacao() { return *g_ligacao; }
+
+  // The clock of the frame (date and time of requests and journal records).
+  void DefineRelogio(std::function<QDateTime()> relogio);
+
+  // ----- hooks of the session
+  virtual void MontaDadosTransacaoCartao() {}
+  virtual QString GetCartaoToken(const QString &p_cartao) { return p_cartao; }
+  virtual QString GetIdPlanoCompraSelMenu() { return QString(); }
+
+  // ----- frame and field forms
+  QString GeraNsu();
+  QString GetSenhaCriptoTransHex(const QString &p_senha);
+  QString GetCartaoCriptoTransHex(const QString &p_cartao);
+  QString GetCartaoDecriptoTransHex(const QString &p_cartaohex);
+  static QString FormatCartaoMascara(const QString &p_cartao);
+  void MontaDadosCupomProdutoCartao();
+  void GetDadosRecargacel(QString &p_ddd, QString &p_fone, QString &p_codoper, QString &p_codprod,
+                          QString &p_valor);
+
+  QString GetCodResp() const { return g_codresp; }
+  QString GetStrResp() const { return g_strresp; }
+  QString GetNsu() const { return g_nsu; }
+  QString GetNsuRede() const { return g_nsu_rede; }
+  QString GetDataTr() const { return g_data_tr; }
+  QString GetHoraTr() const { return g_hora_tr; }
+
+  // ----- catalogue (every result: 0 accepted, -1 no answer, -2 access
+  // configuration missing, other values the host's refusal)
+  int AberturaTerminal();
+  int FechamentoTerminal();
+  int ConsultaListaProdutoCartao(const QString &p_cartao);
+  int ConsultaListaCartaoCpf(const QString &p_cpf);
+  int ConsultaListaPlanoCompra();
+  int ConsultaListaDividasCpf();
+  int ConsultaSaldoCartao(const QString &p_cartao, const QString &p_tipooper,
+                          const QString &p_senha);
+  int ConsultaDadosFatura(const QString &p_cartao);
+  int ConsultaValoresFatura(const QString &p_nrofatura);
+  int SimulacaoSaque(const QString &p_cartao, const QString &p_tipooper, const QString &p_senha,
+                     const QString &p_valor);
+  int SimulacaoCreditoPessoal(const QString &p_cartao, const QString &p_tipooper,
+                              const QString &p_senha, const QString &p_valor);
+  int SimulacaoVendaDebito(const QString &p_cartao, const QString &p_tipooper,
+                           const QString &p_senha, const QString &p_valor);
+  int SimulacaoVendaVista(const QString &p_cartao, const QString &p_tipooper,
+                          const QString &p_senha, const QString &p_valor);
+  int SimulacaoVendaParceladoLoja(const QString &p_cartao, const QString &p_tipooper,
+                                  const QString &p_senha, const QString &p_valor);
+  int SimulacaoVendaParceladoAdm(const QString &p_cartao, const QString &p_tipooper,
+                                 const QString &p_senha, const QString &p_valor);
+  int VendaDebito(const QString &p_cartao, const QString &p_tipooper, const QString &p_senha,
+                  const QString &p_valor);
+  int VendaVista(const QString &p_cartao, const QString &p_tipooper, const QString &p_senha,
+                 const QString &p_valor);
+  int VendaParceladoLoja(const QString &p_cartao, const QString &p_tipooper, const QString &p_senha,
+                         const QString &p_valor);
+  int VendaParceladoAdm(const QString &p_cartao, const QString &p_tipooper, const QString &p_senha,
+                        const QString &p_valor);
+  int VendaFrota(const QString &p_cartao, const QString &p_tipooper, const QString &p_senha,
+                 const QString &p_valor, const QString &p_dadosveiculo);
+  int Saque(const QString &p_cartao, const QString &p_tipooper, const QString &p_senha,
+            const QString &p_valor);
+  int CreditoPessoal(const QString &p_cartao, const QString &p_tipooper, const QString &p_senha,
+                     const QString &p_valor);
+  int ResgateFidelidade(const QString &p_cartao, const QString &p_tipooper, const QString &p_senha,
+                        const QString &p_valor);
+  int SolicitaRecargaPrePago(const QString &p_cartao, const QString &p_tipooper,
+                             const QString &p_valor);
+  // p_cvc is not sent: the CVC is the session's g_cvccartao.
+  int RecargaCelular(const QString &p_cartao, const QString &p_tipooper, const QString &p_senha,
+                     const QString &p_cvc);
+  int PagamentoConta(const QString &p_nrofatura, const QString &p_cpfcnpjcartao,
+                     const QString &p_valor);
+  int PagamentoCarne(const QString &p_nro_carne, const QString &p_documento,
+                     const QString &p_valor);
+  int ConsultaRecebiveis();
+  int EfetuarTransacaoRecebiveis();
+
+  // Cancellations: p_nrodoc is the NSU of the transaction being cancelled as
+  // the operator typed it, p_nsu_rede its host NSU from the journal
+  // (VerificaDadosCancelamento finds both and the record to mark).
+  int CancelaVenda(const QString &p_tipotrans, const QString &p_desctrans, const QString &p_nrodoc,
+                   const QString &p_cartao, const QString &p_nsu_rede);
+  int CancelaVendaTipoTrans(const QString &p_tipotrans, const QString &p_nrodoc,
+                            const QString &p_cartao, const QString &p_nsu_rede);
+  int CancelaSaque(const QString &p_tipotrans, const QString &p_nrodoc, const QString &p_cartao,
+                   const QString &p_nsu_rede);
+  int CancelaVendaDebito(const QString &p_nrodoc, const QString &p_cartao,
+                         const QString &p_nsu_rede);
+  int CancelaVendaVista(const QString &p_nrodoc, const QString &p_cartao,
+                        const QString &p_nsu_rede);
+  int CancelaVendaParceladoLoja(const QString &p_nrodoc, const QString &p_cartao,
+                                const QString &p_nsu_rede);
+  int CancelaVendaParceladoAdm(const QString &p_nrodoc, const QString &p_cartao,
+                               const QString &p_nsu_rede);
+  int CancelaVendaFrota(const QString &p_nrodoc, const QString &p_cartao,
+                        const QString &p_nsu_rede);
+  int CancelaCreditoPessoal(const QString &p_nrodoc, const QString &p_cartao,
+                            const QString &p_nsu_rede);
+  int CancelaSolicitaRecargaPrePago(const QString &p_nrodoc, const QString &p_cartao,
+                                    const QString &p_nsu_rede);
+  int CancelaResgateFidelidade(const QString &p_nrodoc, const QString &p_cartao,
+                               const QString &p_nsu_rede);
+  int CancelaPagamentoConta(const QString &p_nrodoc, const QString &p_nrofatura,
+                            const QString &p_nsu_rede);
+
+  int ConsultaVersaoUpgrade(QString &p_http_arquivo, QString &p_setup_pagvia,
+                            QString &p_versao_host, QString &p_chave_cripto, QString &p_imagemb64);
+
+  // ----- journal
+  bool VerificaDadosCancelamento();
+  bool VerificaAbertura();
+  void LimparListaTransacao();
+  void LerConfiguracao();
+  void GravarConfiguracao();
+  TDataSet &ListaTrans() { return mdListaTrans; }
+  static const QVector<TDefCampo> &CamposListaTrans();
+
+  // ----- journal window
+  void MostraTela();
+  bool GetTelaShow() const;
+  void FinalizaForm();
+  TfmListaTransacao *Tela() const { return g_tela; }
+
+signals:
+  // The operator asked for the transaction log files ("Gerar Arquivo").
+  void GerarArquivo();
+
+public:
+  // ----- request fields, shared by all operations (the session sets the
+  // inputs and reads the answers between operations)
+  // identity, re-read from the configuration before every NSU and every call
+  QString g_codloja, g_terminal, g_senhaop, g_versao_host, g_chave_cripto;
+  // frame
+  QString g_nsu, g_data_tr, g_hora_tr, g_chave_acesso;
+  // card inputs
+  QString g_cartao, g_cpf, g_token, g_codprod, g_tipooper, g_valor, g_parcela, g_tipoproc,
+      g_trilha2, g_senhacartao, g_senhahex, g_cvccartao, g_nrodoc, g_dadosveiculo;
+  // other inputs
+  QString g_nrofatura, g_cpfcnpjcartao, g_nrocarne, g_menucompra, g_menuplanocompra,
+      g_menurecargacel_oper, g_menurecargacel_prod, g_fone1, g_fone2, g_ddd, g_fone, g_codoper,
+      g_codprodrecarga, g_valorrecarga;
+  // responses
+  int g_result = -1;
+  QString g_codresp, g_strresp, g_nsu_rede, g_strcupom, g_dados_mens, g_imagemb64,
+      g_fatura_valortotal, g_fatura_valoratual, g_valordescjuros, g_tipo_fatura, g_datadisp,
+      g_valordisp, g_id_atecipacao;
+  // lists
+  ArrayOfListaDadosCartao g_lista_dadoscartao;
+  ArrayOfListaDadosCpf g_lista_dadoscpf;
+  ArrayOfListaPlanoCompra g_lista_planocompra;
+  ArrayOfListaAntecipacao g_lista_antecipacao;
+  ArrayOfListaOperRecargacel g_lista_operrecargacel;
+  ArrayOfListaDividas g_lista_dividas;
+  // the journal record being cancelled or undone
+  QString g_tipotrans;
+  int g_recno = 0;
+  QString g_transp_codloja, g_transp_terminal, g_transp_cartao, g_transp_nsu, g_transp_nsu_rede;
+  // link settings, as read with the identity
+  QString g_ip1, g_ip2, g_porta, g_nomehost, g_timeout;
+  // held for the session and the main window
+  bool g_formclose = false;
+  QString g_simnao;
+  bool g_naopede_simnao = false;
+  QString g_strcupom_via1, g_strcupom_via2;
+  int g_tipo_comando_impcupom = 0;
+  QString g_terminal_tipo, g_terminal_serial, g_terminal_vel, g_desctipo;
+
+protected:
+  // One catalogue entry: what the request journals and how it starts.
+  struct TDefOperacao {
+    QString host;      // host operation
+    QString tipotrans; // TIPOTRANS journalled
+    QString desctrans; // DESCTRANS journalled
+    bool desfazAntes;  // undo the oldest unanswered request first
+    bool limpaListas;  // empty the six lists first
+  };
+  // Runs one catalogue operation: undo first, clear lists, start the request,
+  // store the arguments (prepara), the PIN transport form of senha (or an empty
+  // one), the host call, the after-call step on result 0 and the journal.
+  int Executa(const TDefOperacao &op, const std::function<void()> &prepara,
+              const std::optional<QString> &senha, const std::function<void(int)> &depois = {});
+
+  // card, amount and kind of a card operation; plan sales also build the plan document
+  void DefineCartaoValor(const QString &p_cartao, const QString &p_tipooper, const QString &p_valor,
+                         bool planoDoc);
+  // a card operation with a PIN: card, amount, kind (and plan document), then Executa
+  int OperacaoCartao(const TDefOperacao &op, bool planoDoc, const QString &p_cartao,
+                     const QString &p_tipooper, const QString &p_senha, const QString &p_valor);
+  // a cancellation: NSU typed and host NSU stored, then prepara; on acceptance
+  // the record found by VerificaDadosCancelamento is marked cancelled
+  int Cancela(const TDefOperacao &op, const QString &p_nrodoc, const QString &p_nsu_rede,
+              const std::function<void()> &prepara);
+
+private:
+  // frame
+  void IniciaTransacao();
+  QString GeraChaveAcesso(const QString &terminal, const QString &nsu, const QString &hora,
+                          const QString &data);
+  QString MontaDocumentoPlanoCpf();
+  void LimpaListasHost();
+  static QString ExtraiCampo(int n, QChar separador, const QString &texto);
+  // an operation that reaches no host: kResultadoTipoInvalido with its text
+  int ResultadoLocal(const QString &texto);
+  QByteArray Chave(const QString &nome, const QByteArray &padrao) const;
+  QDateTime Agora() const;
+  void CursorEspera(bool espera);
+
+  // host call: every parameter the session can send, the answers back into the fields
+  int ChamaHost(const QString &operacao, const QHash<QString, QString> &especificos = {});
+  TParametrosHost ParametrosEnvio() const;
+  void RecebeParametros(const TParametrosHost &p);
+
+  // journal
+  bool LerListaTransacao();
+  bool GravarListaTransacao();
+  void InvalidaRegistro(int indice);
+  QByteArray FormataRegistro(int indice) const;
+  void PreRegistraTransacao(const QString &tipotrans, const QString &desctrans);
+  void RegistraTransacao(const QString &tipotrans, const QString &desctrans, int result);
+  void PreencheRegistro(const QString &tipotrans, const QString &desctrans, int result);
+  void SetCampoStr(const QString &campo, const QString &valor);
+  void SetCampoInt(const QString &campo, int valor);
+  void SetCampoDataHora(const QString &campo, const QDateTime &valor);
+  bool LocalizaTransacaoDesfazer(int &recno, QString &tipotrans, QString &codloja,
+                                 QString &terminal, QString &nsu, QString &nsu_rede,
+                                 QString &cartao);
+  int EnviaDesfazimentoPendente();
+  void MarcaDesfazEnviado(int recno);
+  void MarcaTransacaoCancelada(int recno);
+
+  QString g_pasta;
+  TLigacaoHost *g_ligacao;
+  std::function<QDateTime()> g_relogio;
+  TDataSet mdCfg;
+  TDataSet mdListaTrans;
+  // The journal file as last written and the serialised form of each of its
+  // records: a rewrite formats only the records appended or changed since
+  // (an empty entry), and a pure append only adds their bytes.
+  QByteArray g_arquivoLista;
+  QVector<QByteArray> g_linhasLista;
+  bool g_listaAlterada = true;
+  // The record written before the call of a money-moving request; the
+  // journal entry after the call completes it.
+  int g_registroPrevio = -1;
+  bool g_cursorEspera = false;
+  QPointer<TfmListaTransacao> g_tela;
+};
