@@ -1,0 +1,234 @@
+#pragma once
+// The terminal's main window: the menu and message pane, the prompt line, the
+// on-screen keypad, the merchant's data and the receipt pane. Every key, typed,
+// clicked or coming from the PIN pad, goes through one dispatcher
+// (ProcessaTecla): in menu mode a digit chooses a menu line, in prompt mode the
+// keys fill the value the current prompt asks for.
+#include <QString>
+#include <QStringList>
+
+#include "data/TDataSet.h"
+#include "data/TfmApl.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSystemTrayIcon;
+class QTimer;
+class QWidget;
+class TMensagemJanela;
+
+class TfmTermoraVesk : public TfmApl {
+  Q_OBJECT
+public:
+  // pasta: the terminal folder (the executable's folder in the program).
+  explicit TfmTermoraVesk(const QString &pasta, QWidget *parent = nullptr);
+  ~TfmTermoraVesk() override;
+
+  // Lifecycle and configuration.
+  void CarregaConfiguracao();
+  void GravaVersaoModulo();
+  void SalvaConfiguracao();
+  void MostraBandeira();
+  void MostraDadosCredenciado();
+  void AtualizaTrayIcon();
+  void AjustaLayout();
+  TDataSet &Cfg() { return mdCfg; }
+
+  // Keys.
+  void FocaBotaoTecla(int codigo);
+  void TrataTeclaFuncao(int codigo);
+  void ProcessaTecla(QChar tecla);
+  void TeclaBotao(QChar tecla);
+
+  // Menus.
+  bool SelecionaMenu(QChar tecla);
+  bool VerTeclaMenu(QChar tecla);
+  bool MontaMenu(const QString &caminho);
+  void MontaMenuPrincipal();
+  void MontaMenuConsulta();
+  void MontaMenuOperacoesFinanceiras();
+  void MontaMenuOperacoesFinanceirasProdutoFinanceiro();
+  void MontaMenuCancelamento();
+  void MontaMenuSimulacao();
+
+  // The menu and message pane, used by the operation dialogues.
+  void MostraTitulo(const QString &titulo);
+  void AdicionaLinhaMenu(const QString &texto);
+  void MostraLinhaMenu(const QString &texto, int linha);
+  void MostraPrompt(const QString &texto, int tipoCaptura, int mensagemConclusao);
+  void AguardaOpcaoMenu();
+  void LimpaDadosTransacao();
+  void AtualizaEstadoTela();
+  void SetMenuTempo();
+  void SetTempoMsg(int ticks);
+  void SetTempoMsgRecargacel(int ticks);
+  // The lines of the menu pane as they are shown (the title is line 0).
+  const QStringList &LinhasMenu() const { return m_linhasMenu; }
+
+  // Text entry.
+  void CapturaDado(QChar tecla);
+  QString CapturaNumero(int maxDigitos, QChar tecla, int completaEm, bool aceitaVazio);
+  QString CapturaTexto(QChar tecla);
+
+  // Operation start functions (menu leaves) and the guarded functions (F2, F3).
+  void ExecutaAbertura();
+  void ExecutaFechamento();
+  void ExecutaReimpressao();
+  void ExecutaConsultaSaldo();
+  void ExecutaConsultaSaldoCpf();
+  void ExecutaConsultaFatura();
+  void ExecutaConsultaDividaCpf();
+  void ExecutaSimulacaoVenda();
+  void ExecutaSimulacaoVendaCpf();
+  void ExecutaSimulacaoSaque();
+  void ExecutaSimulacaoSaqueCpf();
+  void ExecutaSimulacaoCreditoPessoal();
+  void ExecutaSimulacaoCreditoPessoalCpf();
+  void ExecutaOperFinanVenda();
+  void ExecutaOperFinanVendaCpf();
+  void ExecutaOperFinanProdFinSaque();
+  void ExecutaOperFinanProdFinSaqueCpf();
+  void ExecutaOperFinanProdFinCreditoPessoal();
+  void ExecutaOperFinanProdFinCreditoPessoalCpf();
+  void ExecutaOperFinanPagamentoConta();
+  void ExecutaOperFinanAntecipacaoRecebiveis();
+  void ExecutaOperFinanRecargaPrePago();
+  void ExecutaOperFinanResgateFidelidade();
+  void ExecutaOperFinanRecargaCelular();
+  void ExecutaCancelamentoVenda();
+  void ExecutaCancelamentoPagamentoConta();
+  void ExecutaCancelamentoSaque();
+  void ExecutaCancelamentoRecargaPrePago();
+  void ExecutaCancelamentoResgateFidelidade();
+  void ExecutaCancelamentoCreditoPessoal();
+  void MostraTransacoes();
+  void AbreConfiguracao();
+
+  // Notification area: the tray texts as last set (hint, balloon title and text).
+  QSystemTrayIcon *TrayIcon() const { return m_trayIcon; }
+  QString TrayDica() const;
+  const QString &TrayBalaoTitulo() const { return m_balaoTitulo; }
+  const QString &TrayBalaoTexto() const { return m_balaoTexto; }
+  void ApplicationEventsMinimize();
+  void ApplicationEventsRestore();
+  void TrayIconClick();
+  void mnShowClick();
+  void mnSairClick();
+
+  // Controls, under the names the rest of the terminal (and its tests) use.
+  QGroupBox *gbMenuPrincipal = nullptr;
+  QGroupBox *gbMenu = nullptr;
+  QLabel *lbMenuBandeira = nullptr;
+  QLabel *Image = nullptr;
+  QPlainTextEdit *edMenu = nullptr;
+  QLineEdit *edTexto = nullptr;
+  QGroupBox *gbTeclado = nullptr;
+  QGroupBox *gbTeclasFun = nullptr;
+  QGroupBox *gbTeclas = nullptr;
+  QPushButton *btTecla_F1 = nullptr;
+  QPushButton *btTecla_F2 = nullptr;
+  QPushButton *btTecla_F3 = nullptr;
+  QPushButton *btTecla[10] = {};
+  QPushButton *btTecla_Cancelar = nullptr;
+  QPushButton *btTecla_Ok = nullptr;
+  QPushButton *btTecla_Apagar = nullptr;
+  QGroupBox *gbDadosCredenciado = nullptr;
+  QLineEdit *edRazaoSocial = nullptr;
+  QLineEdit *edCnpj = nullptr;
+  QLineEdit *edCodigoLoja = nullptr;
+  QLineEdit *edNroTerminal = nullptr;
+  QGroupBox *gbImpressaoCupom = nullptr;
+  QPlainTextEdit *Editor = nullptr; // the receipt pane
+  QWidget *pnBottonBotao = nullptr;
+  QPushButton *btImprimirCupom = nullptr;
+  QTimer *Timer = nullptr;
+
+  // Configuration copies.
+  QString g_bandeira, g_bandeira_imagem, g_terminal, g_codloja;
+  QString g_ip1, g_ip2, g_porta, g_nomehost, g_timeout;
+  QString g_senhaop; // decrypted, memory only
+  QString g_impressora_nome;
+  int g_impressora_grafica = 0, g_impressora_cupomtela = 0, g_impressora_manual = 0,
+      g_impressora_semavancapag = 0;
+  QString g_terminal_tipo, g_terminal_serial, g_terminal_vel;
+  QString g_versao_host, g_desativa_download, g_versao_modulo;
+  QString g_imagemb64, g_chave_cripto;
+  bool g_fmDownLoad = false;
+
+  // Menu and prompt state.
+  QString g_estado_menu;
+  QString g_tecla;
+  bool g_selmenu = false;
+  int g_tipocap = 0;
+  int g_tipo_comando = 0;
+  int g_tipo_comando_impcupom = 0;
+  int g_nextestado = 0;
+  QString g_titulo_menu;
+  QString g_menutmp;
+  int g_tempo_msg = 0;
+  int g_tempo_msg_recargacel = 0;
+  int g_qtd_menurecel = 0;
+  bool g_naopede_simnao = false;
+
+  // Captured values.
+  QString g_cartao, g_trilha2, g_cpf, g_senha_cartao, g_cvc_cartao, g_valor_compra, g_parcela,
+      g_menucompra, g_selmenu_comando, g_simnao, g_nrofatura, g_nrocarne, g_nrodoc,
+      g_menurecargacel_oper, g_menurecargacel_prod, g_fone1, g_fone2, g_menuplanocompra,
+      g_fatura_valortotal, g_fatura_valoratual, g_placa, g_hodometro, g_dadosveiculo;
+  QString Editor_lines_Text; // the receipt copy held for printing with the next one
+
+public slots:
+  void TimerTimer();
+  void reject() override;
+
+signals:
+  // A window message that no handler of the window took (the operation
+  // dialogue's messages, until the session answers them).
+  void MensagemNaoTratada(int numero, qintptr wParam, qintptr lParam);
+
+protected:
+  bool TeclaPrevia(QKeyEvent *e) override;
+  bool event(QEvent *e) override;
+  void showEvent(QShowEvent *e) override;
+  void closeEvent(QCloseEvent *e) override;
+  void changeEvent(QEvent *e) override;
+
+private:
+  void FormCreate();
+  void FormShow();
+  void CriaControles();
+  void CriaTeclado();
+  void CriaDadosCredenciado();
+  void CriaImpressaoCupom();
+  void CriaTrayIcon();
+  void TrataMensagem(const TMensagemJanela &m);
+  void PostaConclusao();
+  void MostraLinhas();
+  void DefineEcoPrompt(const QString &texto);
+  void ExecutaOperacao(const QString &titulo, bool limpa);
+  QString Campo(const QString &nome);
+  bool TrataMenuPrincipal(QChar tecla);
+  bool TrataMenuConsulta(QChar tecla);
+  bool TrataMenuOperacoesFinanceiras(QChar tecla);
+  bool TrataMenuProdutoFinanceiro(QChar tecla);
+  bool TrataMenuCancelamento(QChar tecla);
+  bool TrataMenuSimulacao(QChar tecla);
+
+  TDataSet mdCfg;
+  QStringList m_linhasMenu;
+  QSystemTrayIcon *m_trayIcon = nullptr;
+  QMenu *mnTrayIcon = nullptr;
+  QAction *mnShow = nullptr;
+  QAction *mnSair = nullptr;
+  QString m_balaoTitulo;
+  QString m_balaoTexto;
+  bool m_mostrada = false;
+  // Number of the completion message posted and not yet delivered: a prompt
+  // is confirmed once, however many keys follow before its handler runs.
+  int m_conclusaoPendente = 0;
+};

@@ -1,0 +1,423 @@
+// The main window's key dispatcher, text entry, menu pane and timer.
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "FormatosTela.h"
+#include "TMensagemJanela.h"
+#include "TfmTermoraVesk.h"
+
+using namespace FormatosTela;
+
+namespace {
+
+constexpr int kBackspace = 8;
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kF1 = 112;
+constexpr int kF2 = 113;
+constexpr int kF3 = 114;
+
+enum class TEco { Digitos, Valor, Fone, Cpf };
+
+// What each capture type collects: the field, the most digits kept, the
+// number of digits that confirms by itself (0 = only Enter), whether Enter
+// confirms an empty line, and how the prompt line shows the value.
+struct TCaptura {
+  int tipo;
+  QString TfmTermoraVesk::*campo;
+  int maxDigitos;
+  int completaEm;
+  bool aceitaVazio;
+  TEco eco;
+};
+
+const TCaptura kCapturas[] = {
+    {2, &TfmTermoraVesk::g_selmenu_comando, 1, 1, false, TEco::Digitos},
+    {3, &TfmTermoraVesk::g_senha_cartao, 4, 0, false, TEco::Digitos},
+    {4, &TfmTermoraVesk::g_cvc_cartao, 4, 0, false, TEco::Digitos},
+    {5, &TfmTermoraVesk::g_cartao, 16, 0, false, TEco::Digitos},
+    {6, &TfmTermoraVesk::g_valor_compra, 15, 0, false, TEco::Valor},
+    {7, &TfmTermoraVesk::g_menucompra, 1, 1, false, TEco::Digitos},
+    {8, &TfmTermoraVesk::g_parcela, 2, 0, false, TEco::Digitos},
+    {9, &TfmTermoraVesk::g_simnao, 1, 1, false, TEco::Digitos},
+    {10, &TfmTermoraVesk::g_nrofatura, 9, 0, true, TEco::Digitos},
+    {12, &TfmTermoraVesk::g_nrodoc, 20, 0, false, TEco::Digitos},
+    {14, &TfmTermoraVesk::g_menurecargacel_oper, 2, 0, false, TEco::Digitos},
+    {15, &TfmTermoraVesk::g_menurecargacel_prod, 2, 0, false, TEco::Digitos},
+    {16, &TfmTermoraVesk::g_fone1, 15, 0, false, TEco::Fone},
+    {17, &TfmTermoraVesk::g_fone2, 15, 0, false, TEco::Fone},
+    {18, &TfmTermoraVesk::g_cpf, 11, 0, false, TEco::Cpf},
+    {19, &TfmTermoraVesk::g_menuplanocompra, 1, 1, false, TEco::Digitos},
+};
+
+const TCaptura *Captura(int tipo) {
+  for (const TCaptura &c : kCapturas)
+    if (c.tipo == tipo)
+      return &c;
+  return nullptr;
+}
+
+QString Eco(TEco eco, const QString &valor) {
+  // An empty value leaves the prompt line empty, so that an empty line can
+  // never be confirmed by accident (the phone form would show "()").
+  if (valor.isEmpty())
+    return {};
+  switch (eco) {
+  case TEco::Valor:
+    return FormataValor(valor);
+  case TEco::Fone:
+    return FormataFone(valor);
+  case TEco::Cpf:
+    return FormataCpf(valor);
+  case TEco::Digitos:
+    break;
+  }
+  return valor;
+}
+
+// The key code of a key event as the terminal counts keys: the function keys
+// by their virtual-key codes, Backspace, Enter and Escape by their control
+// characters, every other key by the character it types (0 when none).
+int CodigoTecla(const QKeyEvent *e, bool *funcao) {
+  *funcao = false;
+  switch (e->key()) {
+  case Qt::Key_F1:
+    *funcao = true;
+    return kF1;
+  case Qt::Key_F2:
+    *funcao = true;
+    return kF2;
+  case Qt::Key_F3:
+    *funcao = true;
+    return kF3;
+  case Qt::Key_Backspace:
+    return kBackspace;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    return kEnter;
+  case Qt::Key_Escape:
+    return kEscape;
+  default:
+    break;
+  }
+  const QString t = e->text();
+  if (t.size() == 1 && t[0].unicode() >= 32 && t[0].unicode() != 127)
+    return t[0].unicode();
+  return 0;
+}
+
+} // namespace
+
+// ------------------------------------------------------------- key sources
+
+bool TfmTermoraVesk::TeclaPrevia(QKeyEvent *e) {
+  if (e->type() != QEvent::KeyPress)
+    return false;
+  bool funcao = false;
+  const int codigo = CodigoTecla(e, &funcao);
+  if (codigo == 0)
+    return false; // Tab, arrows and the like keep their usual meaning
+  if (funcao) {
+    FocaBotaoTecla(codigo);
+    TrataTeclaFuncao(codigo);
+  } else {
+    // The focus follows the key so that the on-screen keypad shows what was
+    // typed; letters share codes with the function keys, so only the keypad's
+    // own characters move it.
+    if (codigo < kF1)
+      FocaBotaoTecla(codigo);
+    ProcessaTecla(QChar(codigo));
+  }
+  // The key is consumed: a button holding the focus never takes the same
+  // key as a click, and the prompt line is written only by the dispatcher.
+  return true;
+}
+
+void TfmTermoraVesk::TeclaBotao(QChar tecla) { ProcessaTecla(tecla); }
+
+void TfmTermoraVesk::FocaBotaoTecla(int codigo) {
+  QPushButton *b = nullptr;
+  switch (codigo) {
+  case kEscape:
+    b = btTecla_Cancelar;
+    break;
+  case kEnter:
+    b = btTecla_Ok;
+    break;
+  case kBackspace:
+    b = btTecla_Apagar;
+    break;
+  case kF1:
+    b = btTecla_F1;
+    break;
+  case kF2:
+    b = btTecla_F2;
+    break;
+  case kF3:
+    b = btTecla_F3;
+    break;
+  default:
+    if (codigo >= '0' && codigo <= '9')
+      b = btTecla[codigo - '0'];
+  }
+  if (b)
+    b->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmTermoraVesk::TrataTeclaFuncao(int codigo) {
+  switch (codigo) {
+  case kF1:
+    MontaMenu(QString());
+    break;
+  case kF2:
+    MostraTransacoes();
+    break;
+  case kF3:
+    AbreConfiguracao();
+    break;
+  default:
+    break;
+  }
+}
+
+void TfmTermoraVesk::ProcessaTecla(QChar tecla) {
+  if (tecla.unicode() == kEscape) {
+    if (g_estado_menu.size() > 1) {
+      // Back one level: the menu that offered the last choice.
+      const QChar k = g_estado_menu.at(g_estado_menu.size() - 2);
+      g_estado_menu.chop(1);
+      VerTeclaMenu(k);
+    } else {
+      g_estado_menu.clear();
+      edTexto->clear();
+      g_tecla.clear();
+      VerTeclaMenu(QChar());
+    }
+  } else if (!g_selmenu) {
+    CapturaDado(tecla);
+  } else if (tecla >= QLatin1Char('1') && tecla <= QLatin1Char('9')) {
+    if (!SelecionaMenu(tecla)) {
+      // A key the menu does not offer redraws it (or, below the first
+      // level, goes back to the menu above).
+      edTexto->clear();
+      g_tecla.clear();
+      g_selmenu = true;
+      if (g_estado_menu.size() > 1)
+        g_estado_menu.chop(1);
+      g_tecla = g_estado_menu.right(1);
+      if (!VerTeclaMenu(g_tecla.isEmpty() ? QChar() : g_tecla.at(0))) {
+        g_tecla.clear();
+        g_estado_menu.clear();
+        VerTeclaMenu(QChar());
+      }
+    }
+  }
+  AtualizaEstadoTela();
+}
+
+// -------------------------------------------------------------- text entry
+
+void TfmTermoraVesk::CapturaDado(QChar tecla) {
+  if (g_tipocap == 1) {
+    if (GetSoNumeros(g_cartao).size() >= 16 && tecla == QLatin1Char('=')) {
+      // A card reader: the track follows the card number.
+      g_trilha2 = g_cartao;
+      edTexto->setText(g_cartao);
+      g_trilha2 = CapturaTexto(tecla);
+    } else if (!g_trilha2.isEmpty()) {
+      g_trilha2 = CapturaTexto(tecla);
+      edTexto->setText(g_trilha2);
+    } else {
+      g_cartao = CapturaNumero(19, tecla, 0, false);
+      // Up to 16 digits in the usual groups; a longer number keeps all its
+      // digits (in groups of four) so the next key extends it.
+      edTexto->setText(g_cartao.size() > 16 ? AgrupaQuatro(g_cartao) : FormataCartao(g_cartao));
+    }
+    return;
+  }
+  const TCaptura *c = Captura(g_tipocap);
+  if (!c)
+    return; // no capture (a menu or a message is shown)
+  QString valor = CapturaNumero(c->maxDigitos, tecla, c->completaEm, c->aceitaVazio);
+  if (c->eco == TEco::Cpf)
+    valor = valor.left(11);
+  this->*(c->campo) = valor;
+  edTexto->setText(Eco(c->eco, valor));
+}
+
+QString TfmTermoraVesk::CapturaNumero(int maxDigitos, QChar tecla, int completaEm,
+                                      bool aceitaVazio) {
+  QString resultado;
+  const int k = tecla.unicode();
+  if (k == kBackspace || k == kEnter || k == kEscape) {
+    if (k == kBackspace) {
+      resultado = GetSoNumeros(edTexto->text());
+      resultado.chop(1);
+    }
+    if ((!edTexto->text().isEmpty() || aceitaVazio) && k == kEnter) {
+      resultado = GetSoNumeros(edTexto->text());
+      PostaConclusao();
+      return resultado;
+    }
+  } else {
+    const QString linha = edTexto->text() + tecla;
+    resultado = GetSoNumeros(linha).left(maxDigitos);
+    if (completaEm > 0 && resultado.size() == completaEm && completaEm == maxDigitos)
+      PostaConclusao();
+  }
+  btTecla_Ok->setFocus(Qt::OtherFocusReason);
+  return resultado;
+}
+
+QString TfmTermoraVesk::CapturaTexto(QChar tecla) {
+  QString linha = edTexto->text();
+  const int k = tecla.unicode();
+  if (k == kBackspace) {
+    linha.chop(1);
+  } else if (k == kEnter || k == ':') {
+    if (!linha.isEmpty())
+      PostaConclusao();
+  } else if (k != kEscape) {
+    linha += tecla;
+  }
+  edTexto->setText(linha);
+  btTecla_Ok->setFocus(Qt::OtherFocusReason);
+  return linha;
+}
+
+void TfmTermoraVesk::PostaConclusao() {
+  if (g_tipo_comando == 0 || m_conclusaoPendente != 0)
+    return;
+  m_conclusaoPendente = g_tipo_comando;
+  TMensagemJanela::Posta(this, g_tipo_comando);
+}
+
+// ------------------------------------------------------------ window messages
+
+bool TfmTermoraVesk::event(QEvent *e) {
+  if (auto *m = dynamic_cast<TMensagemJanela *>(e)) {
+    TrataMensagem(*m);
+    return true;
+  }
+  return TfmApl::event(e);
+}
+
+void TfmTermoraVesk::TrataMensagem(const TMensagemJanela &m) {
+  if (m.Numero() == m_conclusaoPendente)
+    m_conclusaoPendente = 0;
+  switch (m.Numero()) {
+  case WM_POS_TECLA_PINPAD: {
+    // A PIN pad key counts exactly as the same character typed.
+    const int codigo = static_cast<int>(m.WParam() & 0xFFFF);
+    FocaBotaoTecla(codigo);
+    ProcessaTecla(QChar(codigo));
+    break;
+  }
+  default:
+    emit MensagemNaoTratada(m.Numero(), m.WParam(), m.LParam());
+    break;
+  }
+}
+
+// ------------------------------------------------------------ the menu pane
+
+void TfmTermoraVesk::MostraLinhas() {
+  edMenu->setPlainText(m_linhasMenu.join(QLatin1Char('\n')));
+}
+
+void TfmTermoraVesk::MostraTitulo(const QString &titulo) {
+  g_tempo_msg = 0;
+  edTexto->setEchoMode(QLineEdit::Normal);
+  m_linhasMenu.clear();
+  AdicionaLinhaMenu(CentralizaTexto(titulo));
+  g_titulo_menu = titulo;
+  edMenu->repaint();
+}
+
+void TfmTermoraVesk::AdicionaLinhaMenu(const QString &texto) {
+  m_linhasMenu.append(QLatin1Char(' ') + texto);
+  MostraLinhas();
+  edMenu->verticalScrollBar()->setValue(edMenu->verticalScrollBar()->maximum());
+}
+
+void TfmTermoraVesk::MostraLinhaMenu(const QString &texto, int linha) {
+  if (linha == 0) {
+    AdicionaLinhaMenu(texto);
+  } else {
+    while (m_linhasMenu.size() < linha + 1)
+      m_linhasMenu.append(QString());
+    m_linhasMenu[linha] = texto;
+    const int rolagem = edMenu->verticalScrollBar()->value();
+    MostraLinhas();
+    edMenu->verticalScrollBar()->setValue(rolagem);
+  }
+  // The line is on screen at once, even in the middle of a step.
+  QCoreApplication::processEvents();
+}
+
+void TfmTermoraVesk::MostraPrompt(const QString &texto, int tipoCaptura, int mensagemConclusao) {
+  AdicionaLinhaMenu(texto);
+  if (edTexto->isEnabled())
+    edTexto->setFocus(Qt::OtherFocusReason);
+  g_tipocap = tipoCaptura;
+  g_tipo_comando = mensagemConclusao;
+  // The PIN and the CVC are never shown.
+  edTexto->setEchoMode(tipoCaptura == 3 || tipoCaptura == 4 ? QLineEdit::Password
+                                                             : QLineEdit::Normal);
+}
+
+void TfmTermoraVesk::AguardaOpcaoMenu() {
+  g_tipo_comando = 0;
+  g_tipocap = 0;
+  edTexto->clear();
+  g_selmenu = true;
+  AtualizaEstadoTela();
+}
+
+void TfmTermoraVesk::LimpaDadosTransacao() {
+  edTexto->clear();
+  g_selmenu = false;
+  g_tipo_comando = 0;
+  g_tipo_comando_impcupom = 0;
+  for (QString *v : {&g_cartao, &g_cpf, &g_trilha2, &g_valor_compra, &g_senha_cartao,
+                     &g_cvc_cartao, &g_menucompra, &g_parcela, &g_menuplanocompra, &g_simnao,
+                     &g_nrofatura, &g_fatura_valortotal, &g_fatura_valoratual, &g_nrocarne,
+                     &g_nrodoc, &g_menurecargacel_oper, &g_menurecargacel_prod, &g_fone1,
+                     &g_fone2})
+    v->clear();
+  g_qtd_menurecel = 0;
+  // Whether a PIN pad is attached, and the session's own reset, come here.
+  AtualizaEstadoTela();
+}
+
+void TfmTermoraVesk::AtualizaEstadoTela() {
+  edTexto->setEnabled(!g_selmenu);
+  // The pane scrolls only for long top-up lists.
+  gbMenu->setEnabled(g_qtd_menurecel >= 8);
+}
+
+void TfmTermoraVesk::SetMenuTempo() { g_menutmp = g_estado_menu; }
+
+void TfmTermoraVesk::SetTempoMsg(int ticks) { g_tempo_msg = ticks; }
+
+void TfmTermoraVesk::SetTempoMsgRecargacel(int ticks) { g_tempo_msg_recargacel = ticks; }
+
+// ------------------------------------------------------------------ timer
+
+void TfmTermoraVesk::TimerTimer() {
+  if (g_tempo_msg > 0) {
+    --g_tempo_msg;
+    if (g_tempo_msg == 0)
+      MontaMenu(g_menutmp); // the timed message ends: back to the last menu
+  }
+  if (g_tempo_msg_recargacel > 0) {
+    --g_tempo_msg_recargacel;
+    // At zero the session resumes the mobile top-up at g_nextestado.
+  }
+  // One PIN pad key per tick, and the upgrade window's installer name, come here.
+}
