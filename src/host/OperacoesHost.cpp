@@ -11,11 +11,6 @@ TParamHost L(const char *nome, TTipoLista tipo) { return {QString::fromLatin1(no
 
 using Lista = QVector<TParamHost>;
 
-Lista operator+(Lista a, const Lista &b) {
-    a += b;
-    return a;
-}
-
 const Lista kCabeca = {E("p_chave_acesso"), E("p_codestab"), E("p_senha_pagvia"), E("p_terminal")};
 const Lista kDataHora = {E("p_nsu"), E("p_datatr"), E("p_horatr")};
 const Lista kResposta = {ES("p_codresp"), ES("p_strresp"), ES("p_nsu_rede")};

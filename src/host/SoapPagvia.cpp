@@ -441,7 +441,27 @@ QString TextoFalha(const TArvore &a, int falha) {
     return fs >= 0 ? a.nos[fs].texto : QString();
 }
 
+template <class T> TClasseDados Classe(const QString &aninhado = {}) {
+    TClasseDados c{QStringLiteral("TRem") + NomeTipo<T>(), QStringLiteral("ArrayOf") + NomeTipo<T>(), {}};
+    for (const TCampo<T> &m : Campos<T>())
+        c.membros << TMembroDados{QString::fromLatin1(m.nome), m.texto ? QStringLiteral("string") : QStringLiteral("int")};
+    if (!aninhado.isEmpty())
+        c.membros << TMembroDados{aninhado, QStringLiteral("ArrayOf") + aninhado};
+    return c;
+}
+
 } // namespace
+
+QVector<TClasseDados> ClassesDados() {
+    return {Classe<TRemListaDadosCartao>(QStringLiteral("ListaGrpProdutoFrota")),
+            Classe<TRemListaGrpProdutoFrota>(QStringLiteral("ListaProdutoFrota")),
+            Classe<TRemListaProdutoFrota>(),
+            Classe<TRemListaDadosCpf>(),
+            Classe<TRemListaPlanoCompra>(),
+            Classe<TRemListaDividas>(),
+            Classe<TRemListaOperRecargacel>(QStringLiteral("ListaProdOperCelular")),
+            Classe<TRemListaProdOperCelular>()};
+}
 
 QByteArray MontaRequisicao(const TOperacaoHost &op, const TParametrosHost &p) {
     QByteArray saida;

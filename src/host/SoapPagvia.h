@@ -51,4 +51,18 @@ QByteArray MontaFalha(const QString &codigo, const QString &texto);
 bool LeResposta(const QByteArray &xml, const TOperacaoHost &op, int &resultado, TParametrosHost &p,
                 QString *erro = nullptr);
 
+// The data classes with their members, for the service description: class
+// name ("TRemListaDadosCartao", its array "ArrayOfListaDadosCartao") and each
+// member with its schema type ("string", "int" or the name of an array type).
+struct TMembroDados {
+    QString nome;
+    QString tipo;
+};
+struct TClasseDados {
+    QString nome;
+    QString array;
+    QVector<TMembroDados> membros;
+};
+QVector<TClasseDados> ClassesDados();
+
 } // namespace SoapPagvia
