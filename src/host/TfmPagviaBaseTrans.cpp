@@ -1114,6 +1114,10 @@ void TfmPagviaBaseTrans::MostraTela() {
   g_tela->show();
 }
 
+TfmListaTransacao *TfmPagviaBaseTrans::Tela() const {
+  return g_tela.data();
+}
+
 bool TfmPagviaBaseTrans::GetTelaShow() const {
   return g_tela && g_tela->isVisible();
 }

@@ -166,7 +166,7 @@ public:
   void MostraTela();
   bool GetTelaShow() const;
   void FinalizaForm();
-  TfmListaTransacao *Tela() const { return g_tela; }
+  TfmListaTransacao *Tela() const;
 
 signals:
   // The operator asked for the transaction log files ("Gerar Arquivo").
