@@ -138,16 +138,7 @@ TfmPagviaServListaDividas::TfmPagviaServListaDividas(const QString &pasta, QWidg
   titulos->setMouseTracking(true);
   Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   Grid->verticalHeader()->setMinimumWidth(14);
-  const QFontMetrics fm(Grid->font());
-  for (int c = 0; c < kNumColunas; ++c) {
-    int largura = kColunas[c].largura;
-    if (largura == 0) { // as wide as the field's size, or the title when that is wider
-      const int tamanho = CamposGrid()[mdGrid.IndiceCampo(QLatin1String(kColunas[c].campo))].tamanho;
-      largura = qMax(fm.horizontalAdvance(QLatin1Char('0')) * tamanho,
-                     fm.horizontalAdvance(QLatin1String(kColunas[c].titulo))) + 8;
-    }
-    Grid->setColumnWidth(c, largura);
-  }
+  AjustaLarguras();
   connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex &atual) { m_modelo->DefineAtual(atual.row()); });
 
@@ -204,5 +195,21 @@ void TfmPagviaServListaDividas::SetDados(const QString &cpf, const ArrayOfListaD
   }
   mdGrid.First();
   m_modelo->Recarrega();
+  AjustaLarguras();
   Grid->selectRow(0);
+}
+
+void TfmPagviaServListaDividas::AjustaLarguras() {
+  // Columns without a set width are as wide as their field's size, their
+  // title or their widest value, whichever is widest.
+  const QFontMetrics fm(Grid->font());
+  for (int c = 0; c < kNumColunas; ++c) {
+    if (kColunas[c].largura > 0) {
+      Grid->setColumnWidth(c, kColunas[c].largura);
+      continue;
+    }
+    const int tamanho = CamposGrid()[mdGrid.IndiceCampo(QLatin1String(kColunas[c].campo))].tamanho;
+    Grid->resizeColumnToContents(c);
+    Grid->setColumnWidth(c, qMax(Grid->columnWidth(c), fm.averageCharWidth() * tamanho + 8));
+  }
 }

@@ -30,5 +30,6 @@ protected:
 
 private:
   void FormCreate();
+  void AjustaLarguras();
   TModeloGridDividas *m_modelo;
 };
