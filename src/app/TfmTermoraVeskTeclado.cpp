@@ -246,6 +246,11 @@ void TfmTermoraVesk::CapturaDado(QChar tecla) {
   QString valor = CapturaNumero(c->maxDigitos, tecla, c->completaEm, c->aceitaVazio);
   if (c->eco == TEco::Cpf)
     valor = valor.left(11);
+  // The amount line shows "0,0" before the first cents: those zeros are
+  // not digits of the amount, and an amount erased to nothing is empty.
+  if (c->eco == TEco::Valor)
+    while (valor.startsWith(QLatin1Char('0')))
+      valor.remove(0, 1);
   this->*(c->campo) = valor;
   edTexto->setText(Eco(c->eco, valor));
 }
