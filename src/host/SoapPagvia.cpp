@@ -244,8 +244,20 @@ public:
         w.writeStartElement(nome);
         if (Tipado())
             w.writeAttribute(kNsXsi, QStringLiteral("type"), QString::fromLatin1(tipo));
-        w.writeCharacters(valor);
+        Caracteres(valor);
         w.writeEndElement();
+    }
+
+    // Carriage returns go as character references: a reader folds a bare
+    // CR LF into LF, and receipts keep their CR LF line ends.
+    void Caracteres(const QString &valor) {
+        const QStringList partes = valor.split(QLatin1Char('\r'));
+        for (int i = 0; i < partes.size(); ++i) {
+            if (i > 0)
+                w.writeEntityReference(QStringLiteral("#13"));
+            if (!partes[i].isEmpty())
+                w.writeCharacters(partes[i]);
+        }
     }
 
     template <class T> void Array(const QString &nome, const QVector<T> &itens) {
@@ -542,7 +554,7 @@ QByteArray MontaFalha(const QString &codigo, const QString &texto) {
     e.w.writeStartElement(kNsEnvelope12, QStringLiteral("Reason"));
     e.w.writeStartElement(kNsEnvelope12, QStringLiteral("Text"));
     e.w.writeAttribute(QStringLiteral("xml:lang"), QStringLiteral("pt-BR"));
-    e.w.writeCharacters(texto);
+    e.Caracteres(texto);
     e.w.writeEndElement();
     e.w.writeEndElement();
     e.w.writeEndElement();
