@@ -68,15 +68,17 @@ TCupomTela::TCupomTela(const QString &pasta, QPlainTextEdit *Editor, QPushButton
 
 TCupomTela::~TCupomTela() = default;
 
-void TCupomTela::DefineBotaoOk(QWidget *btTecla_Ok) { m_btTeclaOk = btTecla_Ok; }
+void TCupomTela::DefineBotaoOk(QWidget *btTecla_Ok) {
+  m_btTeclaOk = btTecla_Ok;
+}
 
 const QString &TCupomTela::DicaBotaoImprimir() {
-  static const QString dica = QStringLiteral(
-      "Gravando o cupom em PDF na seguinte situação:\n"
-      "\n"
-      "Quando o nome da impressora  for em branco, e a Impressão Manual \n"
-      "acionada. Com um cupom a ser Impresso pelo Botão Imprimir, o sistema\n"
-      "pedirá o nome de um arquivo para gravar o cupom em PDF.");
+  static const QString dica =
+      QStringLiteral("Gravando o cupom em PDF na seguinte situação:\n"
+                     "\n"
+                     "Quando o nome da impressora  for em branco, e a Impressão Manual \n"
+                     "acionada. Com um cupom a ser Impresso pelo Botão Imprimir, o sistema\n"
+                     "pedirá o nome de um arquivo para gravar o cupom em PDF.");
   return dica;
 }
 
@@ -131,7 +133,8 @@ void TCupomTela::LerCupom() {
   g_hora_tr = texto("HORATR");
   g_strcupom_via1 = texto("STRCUPOM1");
   g_strcupom_via2 = texto("STRCUPOM2");
-  g_tipo_comando_impcupom = vazio ? 0 : mdStrCupom.FieldByName(QStringLiteral("TIPO_COMANDO")).AsInteger();
+  g_tipo_comando_impcupom =
+      vazio ? 0 : mdStrCupom.FieldByName(QStringLiteral("TIPO_COMANDO")).AsInteger();
 }
 
 bool TCupomTela::GravarCupom() {
@@ -178,9 +181,10 @@ void TCupomTela::ImprimirCabecalhoCupom(int /*via*/, const QString &marca) {
   ImprimirLinha(marca);
   ImprimirLinha(QString());
   ImprimirLinha(CentralizaTexto(m_cfg.g_bandeira));
-  ImprimirLinha(CentralizaTexto(QStringLiteral("NTERM:") + g_terminal + QStringLiteral("  DOC:") + g_nsu));
-  ImprimirLinha(CentralizaTexto(QStringLiteral("DATA :") + FormataDataTr(g_data_tr) + QStringLiteral("  ") +
-                                FormataHoraTr(g_hora_tr)));
+  ImprimirLinha(
+      CentralizaTexto(QStringLiteral("NTERM:") + g_terminal + QStringLiteral("  DOC:") + g_nsu));
+  ImprimirLinha(CentralizaTexto(QStringLiteral("DATA :") + FormataDataTr(g_data_tr) +
+                                QStringLiteral("  ") + FormataHoraTr(g_hora_tr)));
 }
 
 void TCupomTela::ImprimirLinha(const QString &texto) {
@@ -189,7 +193,9 @@ void TCupomTela::ImprimirLinha(const QString &texto) {
     m_editor->appendPlainText(kMargem + texto);
 }
 
-void TCupomTela::ImprimirLinhaSeparadorCupom() { ImprimirLinha(kSeparador); }
+void TCupomTela::ImprimirLinhaSeparadorCupom() {
+  ImprimirLinha(kSeparador);
+}
 
 void TCupomTela::LimpaEditor() {
   Editor_lines_Text.clear();
@@ -207,8 +213,8 @@ void TCupomTela::PrintCupomAutomatico(int via) {
   if (!m_editor)
     return;
   const bool manual = m_cfg.g_impressora_manual != 0;
-  const bool automatico = !m_cfg.g_impressora_nome.isEmpty() &&
-                          (!manual || m_cfg.g_impressora_cupomtela == 0);
+  const bool automatico =
+      !m_cfg.g_impressora_nome.isEmpty() && (!manual || m_cfg.g_impressora_cupomtela == 0);
   const bool retida = !Editor_lines_Text.isEmpty();
 
   if (automatico) {
@@ -258,9 +264,10 @@ std::unique_ptr<QPrinter> TCupomTela::SelecionaImpressora(bool doBotao) {
   if (!doBotao)
     return nullptr;
   const QString arquivo =
-      m_pedeArquivoPdf ? m_pedeArquivoPdf(m_janela)
-                       : QFileDialog::getSaveFileName(m_janela, QStringLiteral("Gravar cupom em PDF"),
-                                                      QString(), QStringLiteral("PDF (*.pdf)"));
+      m_pedeArquivoPdf
+          ? m_pedeArquivoPdf(m_janela)
+          : QFileDialog::getSaveFileName(m_janela, QStringLiteral("Gravar cupom em PDF"), QString(),
+                                         QStringLiteral("PDF (*.pdf)"));
   if (arquivo.isEmpty())
     return nullptr;
   auto impressora = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -318,4 +325,6 @@ void TCupomTela::ImprimeTexto(QPrinter &impressora, const QString &texto, const 
   pintor.end();
 }
 
-void TCupomTela::btImprimirCupomClick() { PrintCupom(true); }
+void TCupomTela::btImprimirCupomClick() {
+  PrintCupom(true);
+}

@@ -57,7 +57,9 @@ public:
   void DefineConfiguracao(const TCfgCupom &cfg) { m_cfg = cfg; }
   const TCfgCupom &Configuracao() const { return m_cfg; }
   // The window's MostraLinhaMenu(texto, linha) for "Imprimindo Cupom." / "Aguarde.....".
-  void DefineMostraLinhaMenu(std::function<void(const QString &, int)> f) { m_mostraLinhaMenu = std::move(f); }
+  void DefineMostraLinhaMenu(std::function<void(const QString &, int)> f) {
+    m_mostraLinhaMenu = std::move(f);
+  }
   // Gets the focus once a receipt is laid out.
   void DefineBotaoOk(QWidget *btTecla_Ok);
 
@@ -65,20 +67,21 @@ public:
   // g_impressora_nome, else the default printer; with none installed the
   // button asks for a PDF file. A factory replaces all of that (tests send
   // jobs to PDF files); it may return null to drop the job.
-  using TFabricaImpressora = std::function<std::unique_ptr<QPrinter>(const QString &nomeImpressora)>;
+  using TFabricaImpressora =
+      std::function<std::unique_ptr<QPrinter>(const QString &nomeImpressora)>;
   void DefineFabricaImpressora(TFabricaImpressora f) { m_fabrica = std::move(f); }
   // Asks the PDF file name (default: a save-file dialog); empty = cancelled.
   using TPedeArquivoPdf = std::function<QString(QWidget *parent)>;
   void DefinePedeArquivoPdf(TPedeArquivoPdf f) { m_pedeArquivoPdf = std::move(f); }
 
   // Receipt values (the window's fields of the same names).
-  QString g_strcupom;       // the host's text: copies split by "|", lines ended by "@"
-  QString g_strcupom_via1;  // establishment's copy
-  QString g_strcupom_via2;  // customer's copy
+  QString g_strcupom;      // the host's text: copies split by "|", lines ended by "@"
+  QString g_strcupom_via1; // establishment's copy
+  QString g_strcupom_via2; // customer's copy
   QString g_terminal;
   QString g_nsu;
-  QString g_data_tr;        // DDMMYYYY
-  QString g_hora_tr;        // HHMMSS
+  QString g_data_tr; // DDMMYYYY
+  QString g_hora_tr; // HHMMSS
   int g_tipo_comando_impcupom = 0;
   // The held copy: a copy laid out earlier, printed or shown with the next one.
   QString Editor_lines_Text;

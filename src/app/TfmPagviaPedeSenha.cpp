@@ -28,11 +28,17 @@ TfmPagviaPedeSenha::TfmPagviaPedeSenha(const QString &pasta, QWidget *parent)
   connect(edSenha, &QLineEdit::textChanged, this, &TfmPagviaPedeSenha::edSenhaChange);
 }
 
-QString TfmPagviaPedeSenha::GetSenha() const { return edSenha->text(); }
+QString TfmPagviaPedeSenha::GetSenha() const {
+  return edSenha->text();
+}
 
-void TfmPagviaPedeSenha::EstadoBotoes() { btOk()->setEnabled(!edSenha->text().isEmpty()); }
+void TfmPagviaPedeSenha::EstadoBotoes() {
+  btOk()->setEnabled(!edSenha->text().isEmpty());
+}
 
-void TfmPagviaPedeSenha::edSenhaChange() { EstadoBotoes(); }
+void TfmPagviaPedeSenha::edSenhaChange() {
+  EstadoBotoes();
+}
 
 void TfmPagviaPedeSenha::showEvent(QShowEvent *e) {
   TfmBaseCadItem::showEvent(e);

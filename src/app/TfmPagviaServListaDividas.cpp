@@ -22,11 +22,11 @@ const Qt::Alignment kCentro = Qt::AlignHCenter | Qt::AlignVCenter;
 const Qt::Alignment kEsquerda = Qt::AlignLeft | Qt::AlignVCenter;
 
 const TColuna kColunas[] = {
-    {"CARTAO", "CARTAO", kEsquerda, 0},           {"TIPO", "TIPO", kEsquerda, 104},
-    {"NOME", "PRODUTO", kEsquerda, 0},            {"DATALAN", "DATA LANCTO", kCentro, 0},
-    {"DATAVEN", "DATA VENCTO", kCentro, 0},       {"VALOR", "VALOR", kDireita, 127},
-    {"JUROS", "JUROS", kDireita, 77},             {"MULTA", "MULTA", kDireita, 84},
-    {"DESCONTO", "DESCONTO", kDireita, 0},        {"TOTAL", "TOTAL", kDireita, 104},
+    {"CARTAO", "CARTAO", kEsquerda, 0},     {"TIPO", "TIPO", kEsquerda, 104},
+    {"NOME", "PRODUTO", kEsquerda, 0},      {"DATALAN", "DATA LANCTO", kCentro, 0},
+    {"DATAVEN", "DATA VENCTO", kCentro, 0}, {"VALOR", "VALOR", kDireita, 127},
+    {"JUROS", "JUROS", kDireita, 77},       {"MULTA", "MULTA", kDireita, 84},
+    {"DESCONTO", "DESCONTO", kDireita, 0},  {"TOTAL", "TOTAL", kDireita, 104},
 };
 constexpr int kNumColunas = int(sizeof kColunas / sizeof kColunas[0]);
 
@@ -54,12 +54,17 @@ const QVector<TDefCampo> &CamposGrid() {
 // alignments, and the row indicator on the current row.
 class TModeloGridDividas : public QAbstractTableModel {
 public:
-  explicit TModeloGridDividas(TDataSet &ds, QObject *parent) : QAbstractTableModel(parent), m_ds(ds) {
+  explicit TModeloGridDividas(TDataSet &ds, QObject *parent)
+      : QAbstractTableModel(parent), m_ds(ds) {
     for (int c = 0; c < kNumColunas; ++c)
       m_indices[c] = ds.IndiceCampo(QLatin1String(kColunas[c].campo));
   }
-  int rowCount(const QModelIndex &pai = {}) const override { return pai.isValid() ? 0 : m_ds.RecordCount(); }
-  int columnCount(const QModelIndex &pai = {}) const override { return pai.isValid() ? 0 : kNumColunas; }
+  int rowCount(const QModelIndex &pai = {}) const override {
+    return pai.isValid() ? 0 : m_ds.RecordCount();
+  }
+  int columnCount(const QModelIndex &pai = {}) const override {
+    return pai.isValid() ? 0 : kNumColunas;
+  }
   QVariant data(const QModelIndex &i, int papel) const override {
     if (!i.isValid())
       return {};
@@ -71,7 +76,9 @@ public:
   }
   QVariant headerData(int secao, Qt::Orientation orientacao, int papel) const override {
     if (orientacao == Qt::Vertical)
-      return papel == Qt::DisplayRole ? QVariant(secao == m_atual ? QStringLiteral("\u25B6") : QString()) : QVariant();
+      return papel == Qt::DisplayRole
+                 ? QVariant(secao == m_atual ? QStringLiteral("\u25B6") : QString())
+                 : QVariant();
     if (papel == Qt::DisplayRole)
       return QString::fromLatin1(kColunas[secao].titulo);
     if (papel == Qt::TextAlignmentRole) // numeric titles line up with their values
@@ -184,10 +191,18 @@ void TfmPagviaServListaDividas::SetDados(const QString &cpf, const ArrayOfListaD
   for (const TRemListaDividas &d : lista) {
     mdGrid.Append();
     const QPair<const char *, const QString *> valores[] = {
-        {"CARTAO", &d.cartao},   {"ID_PRODUTO", &d.id_produto}, {"ID_TRANSACAO", &d.id_transacao},
-        {"NOME", &d.nome},       {"TIPO", &d.tipo},             {"DATALAN", &d.datalan},
-        {"DATAVEN", &d.dataven}, {"VALOR", &d.valor},           {"JUROS", &d.juros},
-        {"MULTA", &d.multa},     {"DESCONTO", &d.desconto},     {"TOTAL", &d.total},
+        {"CARTAO", &d.cartao},
+        {"ID_PRODUTO", &d.id_produto},
+        {"ID_TRANSACAO", &d.id_transacao},
+        {"NOME", &d.nome},
+        {"TIPO", &d.tipo},
+        {"DATALAN", &d.datalan},
+        {"DATAVEN", &d.dataven},
+        {"VALOR", &d.valor},
+        {"JUROS", &d.juros},
+        {"MULTA", &d.multa},
+        {"DESCONTO", &d.desconto},
+        {"TOTAL", &d.total},
     };
     for (const auto &[campo, valor] : valores)
       mdGrid.FieldByName(QLatin1String(campo)).SetAsString(*valor);

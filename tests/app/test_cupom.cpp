@@ -50,7 +50,8 @@ protected:
   QStringList impressoras; // the printer name each job asked for
 
   void SetUp() override {
-    cupom.DefineMostraLinhaMenu([this](const QString &t, int n) { menu << QString::number(n) + ":" + t; });
+    cupom.DefineMostraLinhaMenu(
+        [this](const QString &t, int n) { menu << QString::number(n) + ":" + t; });
     cupom.DefineBotaoOk(btTecla_Ok);
     cupom.DefineFabricaImpressora([this](const QString &nome) {
       impressoras << nome;
@@ -62,7 +63,8 @@ protected:
     });
   }
 
-  void Configura(const QString &nome, int cupomtela, int manual, int semavancapag, int grafica = 1) {
+  void Configura(const QString &nome, int cupomtela, int manual, int semavancapag,
+                 int grafica = 1) {
     TCfgCupom cfg;
     cfg.g_bandeira = QStringLiteral("CARTAO TESTE");
     cfg.g_impressora_nome = nome;
@@ -111,7 +113,8 @@ TEST_F(Cupom, CabecalhoCentradoMarcaDeReimpressaoEAvisosNoMenu) {
 TEST_F(Cupom, BandeiraDe40OuMaisCaracteresNaoECentrada) {
   Configura(QString(), 1, 0, 0);
   TCfgCupom cfg = cupom.Configuracao();
-  const QList<QPair<int, int>> casos = {{2, 19}, {38, 1}, {39, 0}, {40, 0}, {45, 0}}; // length, blanks
+  const QList<QPair<int, int>> casos = {
+      {2, 19}, {38, 1}, {39, 0}, {40, 0}, {45, 0}}; // length, blanks
   for (const auto &[tamanho, brancos] : casos) {
     cfg.g_bandeira = QString(tamanho, 'B');
     cupom.DefineConfiguracao(cfg);
@@ -137,7 +140,10 @@ TEST_F(Cupom, CorpoDaVia) {
       {"via 2 entre separadores", "ABC@|CLI@|SOBRA@", 2, {M + "CLI"}},
       {"via 0 e a do estabelecimento", "EST@|CLI@", 0, {M + "EST"}},
       {"linha longa nao e cortada", QString(70, 'X') + "@", 1, {M + QString(70, 'X')}},
-      {"texto do host nunca e interpretado", "<b>NEGRITO</b>&amp;@", 1, {M + "<b>NEGRITO</b>&amp;"}},
+      {"texto do host nunca e interpretado",
+       "<b>NEGRITO</b>&amp;@",
+       1,
+       {M + "<b>NEGRITO</b>&amp;"}},
       {"via vazia nao tem corpo", "|", 1, {}},
   };
   Configura(QString(), 1, 0, 0);
@@ -155,9 +161,8 @@ TEST_F(Cupom, SeparaVias) {
     QString texto, via1, via2;
   };
   const QList<Caso> casos = {
-      {"", "", ""},           {"ABC", "ABC", "ABC"},   {"A|B", "A", "B"},
-      {"A|B|C", "A", "B"},    {"A|", "A", ""},         {"|B", "", "B"},
-      {"A||C", "A", ""},
+      {"", "", ""},    {"ABC", "ABC", "ABC"}, {"A|B", "A", "B"}, {"A|B|C", "A", "B"},
+      {"A|", "A", ""}, {"|B", "", "B"},       {"A||C", "A", ""},
   };
   for (const Caso &c : casos) {
     cupom.g_strcupom = c.texto;
@@ -176,7 +181,9 @@ TEST_F(Cupom, UltimoCupomGravadoELidoDeVolta) {
   const QByteArray bruto = pasta.Le(TCupomTela::kArquivoCupom);
   const QList<QByteArray> linhas = bruto.split('\n');
   ASSERT_EQ(linhas.size(), 9) << bruto.constData(); // eight CR LF lines
-  EXPECT_TRUE(linhas[0].startsWith("00001STRCUPOM" + QByteArray(42, ' ') + "Cr\xe9" "dito \xe0 vista@VALOR"));
+  EXPECT_TRUE(linhas[0].startsWith("00001STRCUPOM" + QByteArray(42, ' ') +
+                                   "Cr\xe9"
+                                   "dito \xe0 vista@VALOR"));
   EXPECT_TRUE(linhas[7].startsWith("00001TIPO_COMANDO"));
   EXPECT_TRUE(linhas[7].endsWith("2055\r"));
 
@@ -271,7 +278,8 @@ TEST_F(Cupom, DecisaoDeImpressao) {
 
 TEST_F(Cupom, TrabalhoImpressoMostraAsLinhasDoCupomEmOrdem) {
   Configura(QStringLiteral("Impressora"), 1, 0, 0);
-  Recibo(QStringLiteral("COMPROVANTE DE VENDA@CARTAO 6011 XXXX XXXX 1234@VALOR: R$ 1.234,56@@AUTORIZADO@"));
+  Recibo(QStringLiteral(
+      "COMPROVANTE DE VENDA@CARTAO 6011 XXXX XXXX 1234@VALOR: R$ 1.234,56@@AUTORIZADO@"));
   cupom.ImprimirCupom(1, QString());
   ASSERT_EQ(trabalhos.size(), 1);
   QStringList esperado;
@@ -359,7 +367,8 @@ TEST_F(Cupom, BotaoSemImpressoraInstaladaGravaPdf) {
   btImprimirCupom->click();
   EXPECT_EQ(perguntas, 2);
   const QStringList texto = TextoPdf(resposta);
-  EXPECT_EQ(texto.filter(QRegularExpression("^(ESTAB|CLIENTE)$")), (QStringList{"ESTAB", "CLIENTE"}));
+  EXPECT_EQ(texto.filter(QRegularExpression("^(ESTAB|CLIENTE)$")),
+            (QStringList{"ESTAB", "CLIENTE"}));
 
   // Automatic printing has nowhere to go and asks nothing.
   Configura(QStringLiteral("Inexistente"), 1, 0, 0);

@@ -67,15 +67,16 @@ TEST_F(Dividas, ColunasTitulosLargurasEAlinhamento) {
   QStringList titulos;
   for (int c = 0; c < m->columnCount(); ++c)
     titulos << m->headerData(c, Qt::Horizontal).toString();
-  EXPECT_EQ(titulos, (QStringList{"CARTAO", "TIPO", "PRODUTO", "DATA LANCTO", "DATA VENCTO", "VALOR",
-                                  "JUROS", "MULTA", "DESCONTO", "TOTAL"}));
+  EXPECT_EQ(titulos, (QStringList{"CARTAO", "TIPO", "PRODUTO", "DATA LANCTO", "DATA VENCTO",
+                                  "VALOR", "JUROS", "MULTA", "DESCONTO", "TOTAL"}));
   const QList<QPair<int, int>> larguras = {{1, 104}, {5, 127}, {6, 77}, {7, 84}, {9, 104}};
   for (const auto &[coluna, largura] : larguras)
     EXPECT_EQ(dlg->Grid->columnWidth(coluna), largura) << coluna;
 
   dlg->SetDados("12345678901", {Divida("1")});
   auto alinhamento = [&](int c) {
-    return m->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+    return m->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+           Qt::AlignHorizontal_Mask;
   };
   auto alinhamentoTitulo = [&](int c) {
     return m->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
@@ -101,8 +102,9 @@ TEST_F(Dividas, DividasNaOrdemRecebidaComoOHostMandou) {
 
   EXPECT_EQ(dlg->pnGrid->text(), QStringLiteral("CPF: 12345678901"));
   ASSERT_EQ(dlg->Grid->model()->rowCount(), 3);
-  EXPECT_EQ(Linha(dlg->Grid, 0), (QStringList{"60110000000001", "PARCELA", "PRODUTO 1", "01/01/2023",
-                                              "10/01/2023", "10,00", "1,51", "0,21", "0,01", "11,71"}));
+  EXPECT_EQ(Linha(dlg->Grid, 0),
+            (QStringList{"60110000000001", "PARCELA", "PRODUTO 1", "01/01/2023", "10/01/2023",
+                         "10,00", "1,51", "0,21", "0,01", "11,71"}));
   EXPECT_EQ(Linha(dlg->Grid, 1).first(), "60110000000002");
   EXPECT_EQ(Linha(dlg->Grid, 2).value(2), QString(25, 'N'));
   // The identifiers are kept with the row, not shown.
@@ -150,7 +152,8 @@ TEST_F(Senha, OkSoComSenhaEConfirmadoPeloTeclado) {
   EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Solicitação de Senha"));
   EXPECT_EQ(dlg->gbDigiteSenha->title(), QStringLiteral("Digite a Senha"));
   EXPECT_EQ(dlg->edSenha->echoMode(), QLineEdit::Password);
-  EXPECT_EQ(dlg->edSenha->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dlg->edSenha),
+  EXPECT_EQ(dlg->edSenha->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                             dlg->edSenha),
             int('*'));
   EXPECT_EQ(dlg->focusWidget(), dlg->edSenha);
   EXPECT_FALSE(dlg->btOk()->isEnabled());
