@@ -199,6 +199,24 @@ TEST_F(Cupom, UltimoCupomGravadoELidoDeVolta) {
   EXPECT_EQ(outro.g_tipo_comando_impcupom, 2055);
 }
 
+TEST_F(Cupom, ReimpressaoDepoisDeReiniciarMostraOMesmoCupom) {
+  Configura(QString(), 1, 0, 0);
+  Recibo(QStringLiteral("EST@LINHA 2@\r\n|CLIENTE@VALOR 5,00@"));
+  cupom.ImprimirCupom(2, QString());
+  QStringList esperado = Painel();
+  esperado[1] = M + TCupomTela::kMarcaReimpressao;
+  const QByteArray arquivo = pasta.Le(TCupomTela::kArquivoCupom);
+
+  QPlainTextEdit painel;
+  TCupomTela outro(pasta.Caminho(), &painel, nullptr, nullptr);
+  outro.DefineConfiguracao(cupom.Configuracao());
+  outro.LimpaEditor();
+  outro.LerCupom();
+  outro.ImprimirCupom(2, TCupomTela::kMarcaReimpressao);
+  EXPECT_EQ(painel.toPlainText().split('\n'), esperado);
+  EXPECT_EQ(pasta.Le(TCupomTela::kArquivoCupom), arquivo);
+}
+
 TEST_F(Cupom, SemArquivoOCupomLidoEVazio) {
   Recibo(QStringLiteral("ANTIGO@"));
   cupom.LerCupom();
