@@ -198,6 +198,9 @@ void TfmTermoraVesk::CriaControles() {
   edTexto->setObjectName(QStringLiteral("edTexto"));
   edTexto->setGeometry(kMargem, 283, 425, 39);
   edTexto->setFont(FonteTahoma(27, false));
+  // Only the key dispatcher writes the prompt line (no typing, pasting or
+  // dropping straight into it).
+  edTexto->setReadOnly(true);
   edTexto->setContextMenuPolicy(Qt::NoContextMenu);
   edTexto->setDragEnabled(false);
   edTexto->setAcceptDrops(false);
@@ -507,7 +510,12 @@ void TfmTermoraVesk::TrayIconClick() {
 
 void TfmTermoraVesk::mnShowClick() { TrayIconClick(); }
 
-void TfmTermoraVesk::mnSairClick() { close(); }
+void TfmTermoraVesk::mnSairClick() {
+  // From the tray the window may be hidden: closing it then ends the program
+  // explicitly, since no visible window is left to close.
+  if (close())
+    QCoreApplication::quit();
+}
 
 void TfmTermoraVesk::changeEvent(QEvent *e) {
   TfmApl::changeEvent(e);

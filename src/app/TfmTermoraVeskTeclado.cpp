@@ -305,6 +305,8 @@ void TfmTermoraVesk::PostaConclusao() {
 // ------------------------------------------------------------ window messages
 
 bool TfmTermoraVesk::event(QEvent *e) {
+  if (e->type() < QEvent::User)
+    return TfmApl::event(e);
   if (auto *m = dynamic_cast<TMensagemJanela *>(e)) {
     TrataMensagem(*m);
     return true;
