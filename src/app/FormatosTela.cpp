@@ -36,7 +36,7 @@ QString FormataCartao(const QString &n) {
 }
 
 QString MascaraCartao(const QString &n) {
-  const int t = n.size();
+  const qsizetype t = n.size();
   if (t <= 8)
     return FormataCartao(n);
   if (t <= 12)
@@ -47,7 +47,7 @@ QString MascaraCartao(const QString &n) {
 }
 
 QString FormataCpf(const QString &n) {
-  const int t = n.size();
+  const qsizetype t = n.size();
   if (t <= 3)
     return n;
   if (t <= 6)
@@ -61,7 +61,7 @@ QString FormataCpf(const QString &n) {
 }
 
 QString FormataFone(const QString &n) {
-  const int t = n.size();
+  const qsizetype t = n.size();
   if (t <= 2)
     return QLatin1Char('(') + n + QLatin1Char(')');
   if (t <= 99)

@@ -9,8 +9,8 @@ inline constexpr int WM_USER = 1024;
 
 // Messages the main window handles itself; the operation dialogue adds its own
 // numbers (2024 and on) with the transaction session.
-inline constexpr int WM_POS_FECHA_JANELA = WM_USER + 102;   // 1126
-inline constexpr int WM_POS_TECLA_PINPAD = WM_USER + 5000;  // 6024
+inline constexpr int WM_POS_FECHA_JANELA = WM_USER + 102;  // 1126
+inline constexpr int WM_POS_TECLA_PINPAD = WM_USER + 5000; // 6024
 
 class TMensagemJanela : public QEvent {
 public:

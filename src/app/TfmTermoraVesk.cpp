@@ -44,9 +44,9 @@ QFont Fonte(const QStringList &familias, QFont::StyleHint dica, int pixels, bool
 
 // Tahoma where it exists, else the closest sans serif at hand.
 QFont FonteTahoma(int pixels, bool negrito) {
-  return Fonte({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
-                QStringLiteral("Liberation Sans")},
-               QFont::SansSerif, pixels, negrito);
+  return Fonte(
+      {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")},
+      QFont::SansSerif, pixels, negrito);
 }
 
 // Courier New where it exists, else the closest fixed-pitch font at hand.
@@ -269,8 +269,7 @@ void TfmTermoraVesk::CriaTeclado() {
                          8 + kPasso, y4 + kPassoLinha, kLargura, kAlturaTecla);
 
   for (int d = 0; d <= 9; ++d)
-    connect(btTecla[d], &QPushButton::clicked, this,
-            [this, d] { TeclaBotao(QChar(u'0' + d)); });
+    connect(btTecla[d], &QPushButton::clicked, this, [this, d] { TeclaBotao(QChar(u'0' + d)); });
   connect(btTecla_Apagar, &QPushButton::clicked, this, [this] { TeclaBotao(QChar(8)); });
   connect(btTecla_Cancelar, &QPushButton::clicked, this, [this] { TeclaBotao(QChar(27)); });
   connect(btTecla_Ok, &QPushButton::clicked, this, [this] { TeclaBotao(QChar(13)); });
@@ -295,9 +294,11 @@ void TfmTermoraVesk::CriaDadosCredenciado() {
     lb->setBuddy(ed);
     return ed;
   };
-  edRazaoSocial = campo(QStringLiteral("edRazaoSocial"), QStringLiteral("Razão Social:"), 8, 18, 266);
+  edRazaoSocial =
+      campo(QStringLiteral("edRazaoSocial"), QStringLiteral("Razão Social:"), 8, 18, 266);
   edCnpj = campo(QStringLiteral("edCnpj"), QStringLiteral("CNPJ:"), 282, 18, 140);
-  edCodigoLoja = campo(QStringLiteral("edCodigoLoja"), QStringLiteral("Código da Loja:"), 8, 53, 200);
+  edCodigoLoja =
+      campo(QStringLiteral("edCodigoLoja"), QStringLiteral("Código da Loja:"), 8, 53, 200);
   edNroTerminal =
       campo(QStringLiteral("edNroTerminal"), QStringLiteral("Nro do Terminal:"), 216, 53, 206);
 }
@@ -459,14 +460,16 @@ void TfmTermoraVesk::MostraDadosCredenciado() {
 }
 
 void TfmTermoraVesk::AtualizaTrayIcon() {
-  const QString texto = QStringLiteral("Termora v") + g_versao_modulo + QStringLiteral(" - ") +
-                        g_bandeira;
+  const QString texto =
+      QStringLiteral("Termora v") + g_versao_modulo + QStringLiteral(" - ") + g_bandeira;
   m_trayIcon->setToolTip(texto);
   m_balaoTexto = texto;
   m_balaoTitulo = texto;
 }
 
-QString TfmTermoraVesk::TrayDica() const { return m_trayIcon->toolTip(); }
+QString TfmTermoraVesk::TrayDica() const {
+  return m_trayIcon->toolTip();
+}
 
 void TfmTermoraVesk::AjustaLayout() {
   const bool comCupom = g_impressora_cupomtela != 0;
@@ -498,7 +501,9 @@ void TfmTermoraVesk::ApplicationEventsMinimize() {
   hide();
 }
 
-void TfmTermoraVesk::ApplicationEventsRestore() { show(); }
+void TfmTermoraVesk::ApplicationEventsRestore() {
+  show();
+}
 
 void TfmTermoraVesk::TrayIconClick() {
   m_trayIcon->hide();
@@ -508,7 +513,9 @@ void TfmTermoraVesk::TrayIconClick() {
   activateWindow();
 }
 
-void TfmTermoraVesk::mnShowClick() { TrayIconClick(); }
+void TfmTermoraVesk::mnShowClick() {
+  TrayIconClick();
+}
 
 void TfmTermoraVesk::mnSairClick() {
   // From the tray the window may be hidden: closing it then ends the program
@@ -530,7 +537,8 @@ void TfmTermoraVesk::changeEvent(QEvent *e) {
 }
 
 void TfmTermoraVesk::closeEvent(QCloseEvent *e) {
-  if (!g_fmDownLoad && SimNao(QStringLiteral("Deseja Finalizar Aplicação?"), m_balaoTitulo) != IDYES) {
+  if (!g_fmDownLoad &&
+      SimNao(QStringLiteral("Deseja Finalizar Aplicação?"), m_balaoTitulo) != IDYES) {
     e->ignore();
     return;
   }
@@ -540,4 +548,6 @@ void TfmTermoraVesk::closeEvent(QCloseEvent *e) {
 
 // Escape never closes this window (it is the keypad's Cancel); any other
 // rejection goes through the closing question.
-void TfmTermoraVesk::reject() { close(); }
+void TfmTermoraVesk::reject() {
+  close();
+}

@@ -171,72 +171,148 @@ void TfmTermoraVesk::MontaMenuSimulacao() {
 
 bool TfmTermoraVesk::TrataMenuPrincipal(QChar tecla) {
   switch (tecla.toLatin1()) {
-  case '1': ExecutaAbertura(); return true;
-  case '2': MontaMenuConsulta(); return true;
-  case '3': MontaMenuOperacoesFinanceiras(); return true;
-  case '4': MontaMenuCancelamento(); return true;
-  case '5': ExecutaReimpressao(); return true;
-  case '6': MontaMenuSimulacao(); return true;
-  case '9': ExecutaFechamento(); return true;
-  default: return false;
+  case '1':
+    ExecutaAbertura();
+    return true;
+  case '2':
+    MontaMenuConsulta();
+    return true;
+  case '3':
+    MontaMenuOperacoesFinanceiras();
+    return true;
+  case '4':
+    MontaMenuCancelamento();
+    return true;
+  case '5':
+    ExecutaReimpressao();
+    return true;
+  case '6':
+    MontaMenuSimulacao();
+    return true;
+  case '9':
+    ExecutaFechamento();
+    return true;
+  default:
+    return false;
   }
 }
 
 bool TfmTermoraVesk::TrataMenuConsulta(QChar tecla) {
   switch (tecla.toLatin1()) {
-  case '1': ExecutaConsultaSaldo(); return true;
-  case '2': ExecutaConsultaSaldoCpf(); return true;
-  case '3': ExecutaConsultaFatura(); return true;
-  case '4': ExecutaConsultaDividaCpf(); return true;
-  default: return false;
+  case '1':
+    ExecutaConsultaSaldo();
+    return true;
+  case '2':
+    ExecutaConsultaSaldoCpf();
+    return true;
+  case '3':
+    ExecutaConsultaFatura();
+    return true;
+  case '4':
+    ExecutaConsultaDividaCpf();
+    return true;
+  default:
+    return false;
   }
 }
 
 bool TfmTermoraVesk::TrataMenuOperacoesFinanceiras(QChar tecla) {
   switch (tecla.toLatin1()) {
-  case '1': ExecutaOperFinanVenda(); return true;
-  case '2': ExecutaOperFinanPagamentoConta(); return true;
-  case '3': ExecutaOperFinanAntecipacaoRecebiveis(); return true;
-  case '4': MontaMenuOperacoesFinanceirasProdutoFinanceiro(); return true;
-  case '5': ExecutaOperFinanRecargaPrePago(); return true;
-  case '7': ExecutaOperFinanResgateFidelidade(); return true;
-  case '8': ExecutaOperFinanRecargaCelular(); return true;
-  case '9': ExecutaOperFinanVendaCpf(); return true;
-  default: return false;
+  case '1':
+    ExecutaOperFinanVenda();
+    return true;
+  case '2':
+    ExecutaOperFinanPagamentoConta();
+    return true;
+  case '3':
+    ExecutaOperFinanAntecipacaoRecebiveis();
+    return true;
+  case '4':
+    MontaMenuOperacoesFinanceirasProdutoFinanceiro();
+    return true;
+  case '5':
+    ExecutaOperFinanRecargaPrePago();
+    return true;
+  case '7':
+    ExecutaOperFinanResgateFidelidade();
+    return true;
+  case '8':
+    ExecutaOperFinanRecargaCelular();
+    return true;
+  case '9':
+    ExecutaOperFinanVendaCpf();
+    return true;
+  default:
+    return false;
   }
 }
 
 bool TfmTermoraVesk::TrataMenuProdutoFinanceiro(QChar tecla) {
   switch (tecla.toLatin1()) {
-  case '1': ExecutaOperFinanProdFinSaque(); return true;
-  case '2': ExecutaOperFinanProdFinSaqueCpf(); return true;
-  case '3': ExecutaOperFinanProdFinCreditoPessoal(); return true;
-  case '4': ExecutaOperFinanProdFinCreditoPessoalCpf(); return true;
-  default: return false;
+  case '1':
+    ExecutaOperFinanProdFinSaque();
+    return true;
+  case '2':
+    ExecutaOperFinanProdFinSaqueCpf();
+    return true;
+  case '3':
+    ExecutaOperFinanProdFinCreditoPessoal();
+    return true;
+  case '4':
+    ExecutaOperFinanProdFinCreditoPessoalCpf();
+    return true;
+  default:
+    return false;
   }
 }
 
 bool TfmTermoraVesk::TrataMenuCancelamento(QChar tecla) {
   switch (tecla.toLatin1()) {
-  case '1': ExecutaCancelamentoVenda(); return true;
-  case '2': ExecutaCancelamentoPagamentoConta(); return true;
-  case '3': ExecutaCancelamentoSaque(); return true;
-  case '4': ExecutaCancelamentoRecargaPrePago(); return true;
-  case '6': ExecutaCancelamentoResgateFidelidade(); return true;
-  case '7': ExecutaCancelamentoCreditoPessoal(); return true;
-  default: return false;
+  case '1':
+    ExecutaCancelamentoVenda();
+    return true;
+  case '2':
+    ExecutaCancelamentoPagamentoConta();
+    return true;
+  case '3':
+    ExecutaCancelamentoSaque();
+    return true;
+  case '4':
+    ExecutaCancelamentoRecargaPrePago();
+    return true;
+  case '6':
+    ExecutaCancelamentoResgateFidelidade();
+    return true;
+  case '7':
+    ExecutaCancelamentoCreditoPessoal();
+    return true;
+  default:
+    return false;
   }
 }
 
 bool TfmTermoraVesk::TrataMenuSimulacao(QChar tecla) {
   switch (tecla.toLatin1()) {
-  case '1': ExecutaSimulacaoVenda(); return true;
-  case '2': ExecutaSimulacaoVendaCpf(); return true;
-  case '3': ExecutaSimulacaoSaque(); return true;
-  case '4': ExecutaSimulacaoSaqueCpf(); return true;
-  case '5': ExecutaSimulacaoCreditoPessoal(); return true;
-  case '6': ExecutaSimulacaoCreditoPessoalCpf(); return true;
-  default: return false;
+  case '1':
+    ExecutaSimulacaoVenda();
+    return true;
+  case '2':
+    ExecutaSimulacaoVendaCpf();
+    return true;
+  case '3':
+    ExecutaSimulacaoSaque();
+    return true;
+  case '4':
+    ExecutaSimulacaoSaqueCpf();
+    return true;
+  case '5':
+    ExecutaSimulacaoCreditoPessoal();
+    return true;
+  case '6':
+    ExecutaSimulacaoCreditoPessoalCpf();
+    return true;
+  default:
+    return false;
   }
 }
 
@@ -255,8 +331,12 @@ void TfmTermoraVesk::ExecutaOperacao(const QString &titulo, bool limpa) {
   // The session's step machine for this operation starts here.
 }
 
-void TfmTermoraVesk::ExecutaAbertura() { ExecutaOperacao(QStringLiteral("ABERTURA"), true); }
-void TfmTermoraVesk::ExecutaFechamento() { ExecutaOperacao(QStringLiteral("FECHAMENTO"), true); }
+void TfmTermoraVesk::ExecutaAbertura() {
+  ExecutaOperacao(QStringLiteral("ABERTURA"), true);
+}
+void TfmTermoraVesk::ExecutaFechamento() {
+  ExecutaOperacao(QStringLiteral("FECHAMENTO"), true);
+}
 void TfmTermoraVesk::ExecutaReimpressao() {
   // The last receipt is reloaded here before the reprint dialogue starts.
   ExecutaOperacao(QStringLiteral("REIMPRESSÃO DO CUPOM"), true);
@@ -291,7 +371,9 @@ void TfmTermoraVesk::ExecutaSimulacaoCreditoPessoal() {
 void TfmTermoraVesk::ExecutaSimulacaoCreditoPessoalCpf() {
   ExecutaOperacao(QStringLiteral("SIMULAÇÃO DE CREDITO PESSOAL PELO CPF"), true);
 }
-void TfmTermoraVesk::ExecutaOperFinanVenda() { ExecutaOperacao(QStringLiteral("VENDA"), true); }
+void TfmTermoraVesk::ExecutaOperFinanVenda() {
+  ExecutaOperacao(QStringLiteral("VENDA"), true);
+}
 void TfmTermoraVesk::ExecutaOperFinanVendaCpf() {
   ExecutaOperacao(QStringLiteral("VENDA PELO CPF"), true);
 }

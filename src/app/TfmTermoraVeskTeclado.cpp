@@ -138,7 +138,9 @@ bool TfmTermoraVesk::TeclaPrevia(QKeyEvent *e) {
   return true;
 }
 
-void TfmTermoraVesk::TeclaBotao(QChar tecla) { ProcessaTecla(tecla); }
+void TfmTermoraVesk::TeclaBotao(QChar tecla) {
+  ProcessaTecla(tecla);
+}
 
 void TfmTermoraVesk::FocaBotaoTecla(int codigo) {
   QPushButton *b = nullptr;
@@ -375,7 +377,7 @@ void TfmTermoraVesk::MostraPrompt(const QString &texto, int tipoCaptura, int men
   g_tipo_comando = mensagemConclusao;
   // The PIN and the CVC are never shown.
   edTexto->setEchoMode(tipoCaptura == 3 || tipoCaptura == 4 ? QLineEdit::Password
-                                                             : QLineEdit::Normal);
+                                                            : QLineEdit::Normal);
 }
 
 void TfmTermoraVesk::AguardaOpcaoMenu() {
@@ -391,11 +393,10 @@ void TfmTermoraVesk::LimpaDadosTransacao() {
   g_selmenu = false;
   g_tipo_comando = 0;
   g_tipo_comando_impcupom = 0;
-  for (QString *v : {&g_cartao, &g_cpf, &g_trilha2, &g_valor_compra, &g_senha_cartao,
-                     &g_cvc_cartao, &g_menucompra, &g_parcela, &g_menuplanocompra, &g_simnao,
-                     &g_nrofatura, &g_fatura_valortotal, &g_fatura_valoratual, &g_nrocarne,
-                     &g_nrodoc, &g_menurecargacel_oper, &g_menurecargacel_prod, &g_fone1,
-                     &g_fone2})
+  for (QString *v : {&g_cartao, &g_cpf, &g_trilha2, &g_valor_compra, &g_senha_cartao, &g_cvc_cartao,
+                     &g_menucompra, &g_parcela, &g_menuplanocompra, &g_simnao, &g_nrofatura,
+                     &g_fatura_valortotal, &g_fatura_valoratual, &g_nrocarne, &g_nrodoc,
+                     &g_menurecargacel_oper, &g_menurecargacel_prod, &g_fone1, &g_fone2})
     v->clear();
   g_qtd_menurecel = 0;
   // Whether a PIN pad is attached, and the session's own reset, come here.
@@ -408,11 +409,17 @@ void TfmTermoraVesk::AtualizaEstadoTela() {
   gbMenu->setEnabled(g_qtd_menurecel >= 8);
 }
 
-void TfmTermoraVesk::SetMenuTempo() { g_menutmp = g_estado_menu; }
+void TfmTermoraVesk::SetMenuTempo() {
+  g_menutmp = g_estado_menu;
+}
 
-void TfmTermoraVesk::SetTempoMsg(int ticks) { g_tempo_msg = ticks; }
+void TfmTermoraVesk::SetTempoMsg(int ticks) {
+  g_tempo_msg = ticks;
+}
 
-void TfmTermoraVesk::SetTempoMsgRecargacel(int ticks) { g_tempo_msg_recargacel = ticks; }
+void TfmTermoraVesk::SetTempoMsgRecargacel(int ticks) {
+  g_tempo_msg_recargacel = ticks;
+}
 
 // ------------------------------------------------------------------ timer
 

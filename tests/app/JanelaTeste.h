@@ -15,7 +15,9 @@
 #include "data/Configuracao.h"
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os) {
+  *os << '"' << s.toStdString() << '"';
+}
 
 struct JanelaTeste {
   PastaTemp pasta;
@@ -54,10 +56,18 @@ struct JanelaTeste {
   void Digita(const QString &teclas) {
     for (QChar c : teclas) {
       switch (c.unicode()) {
-      case '\r': QTest::keyClick(Alvo(), Qt::Key_Return); break;
-      case '\b': QTest::keyClick(Alvo(), Qt::Key_Backspace); break;
-      case 0x1b: QTest::keyClick(Alvo(), Qt::Key_Escape); break;
-      default: QTest::keyClick(Alvo(), c.toLatin1()); break;
+      case '\r':
+        QTest::keyClick(Alvo(), Qt::Key_Return);
+        break;
+      case '\b':
+        QTest::keyClick(Alvo(), Qt::Key_Backspace);
+        break;
+      case 0x1b:
+        QTest::keyClick(Alvo(), Qt::Key_Escape);
+        break;
+      default:
+        QTest::keyClick(Alvo(), c.toLatin1());
+        break;
       }
     }
   }

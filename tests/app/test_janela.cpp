@@ -12,15 +12,36 @@
 namespace {
 
 // Field names of the configuration file, in file order.
-const char *const kCampos[] = {
-    "BANDEIRA",      "BANDEIRA_IMAGEM", "NOME_WEBSERV",      "IP",
-    "PORTA",         "TIMEOUT",         "RAZAO_SOCIAL",      "CNPJ",
-    "CODIGO_LOJA",   "TERMINAL",        "SENHA",             "IMPRESSORA_NOME",
-    "IMPRESSORA_GRAFICA", "IMPRESSORA_CUPTELA", "IMPRESSORA_MANUAL", "IMPRESSORA_AVPAG",
-    "NSU",           "TIPOTERMINAL",    "SRIALTERMINAL",     "VELTERMINAL",
-    "VERSAO_MODULO", "VERSAO_DATA",     "VERSAO",            "IP2",
-    "URL_ATUAL",     "NOME_ARQ_INST",   "IMAGEMB64",         "VERSAO_HOST",
-    "CHAVE_CRIPTO",  "DESATIVA_DOWNLOAD"};
+const char *const kCampos[] = {"BANDEIRA",
+                               "BANDEIRA_IMAGEM",
+                               "NOME_WEBSERV",
+                               "IP",
+                               "PORTA",
+                               "TIMEOUT",
+                               "RAZAO_SOCIAL",
+                               "CNPJ",
+                               "CODIGO_LOJA",
+                               "TERMINAL",
+                               "SENHA",
+                               "IMPRESSORA_NOME",
+                               "IMPRESSORA_GRAFICA",
+                               "IMPRESSORA_CUPTELA",
+                               "IMPRESSORA_MANUAL",
+                               "IMPRESSORA_AVPAG",
+                               "NSU",
+                               "TIPOTERMINAL",
+                               "SRIALTERMINAL",
+                               "VELTERMINAL",
+                               "VERSAO_MODULO",
+                               "VERSAO_DATA",
+                               "VERSAO",
+                               "IP2",
+                               "URL_ATUAL",
+                               "NOME_ARQ_INST",
+                               "IMAGEMB64",
+                               "VERSAO_HOST",
+                               "CHAVE_CRIPTO",
+                               "DESATIVA_DOWNLOAD"};
 
 void Define(TDataSet &ds, const char *campo, const QString &valor) {
   ds.FieldByName(QString::fromLatin1(campo)).SetAsString(valor);

@@ -1,8 +1,8 @@
 // The menu tree: what each menu shows, where each key leads, Escape, keys a
 // menu does not offer, the timed return and the pane operations.
 #include <QGroupBox>
-#include <QTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "JanelaTeste.h"
@@ -11,7 +11,9 @@
 
 namespace {
 
-QString Linha(const char *texto) { return QLatin1Char(' ') + QString::fromUtf8(texto); }
+QString Linha(const char *texto) {
+  return QLatin1Char(' ') + QString::fromUtf8(texto);
+}
 
 QStringList Menu(const char *titulo, std::initializer_list<const char *> linhas,
                  bool linhaEmBranco = true) {
@@ -24,10 +26,9 @@ QStringList Menu(const char *titulo, std::initializer_list<const char *> linhas,
 }
 
 const QStringList &MenuPrincipal() {
-  static const QStringList m =
-      Menu("MENU PRINCIPAL", {"1 - Abertura", "2 - Consulta", "3 - Operações Financeiras",
-                              "4 - Cancelamento", "5 - Reimpressão", "6 - Simulação",
-                              "9 - Fechamento"});
+  static const QStringList m = Menu(
+      "MENU PRINCIPAL", {"1 - Abertura", "2 - Consulta", "3 - Operações Financeiras",
+                         "4 - Cancelamento", "5 - Reimpressão", "6 - Simulação", "9 - Fechamento"});
   return m;
 }
 
@@ -41,13 +42,13 @@ TEST(Menu, EveryMenuOfTheTree) {
   const Caso casos[] = {
       {"", "", MenuPrincipal()},
       {"2", "2",
-       Menu("CONSULTA", {"1 - Saldo", "2 - Saldo pelo CPF", "3 - Faturas",
-                         "4 - Consulta Dívidas pelo CPF"})},
+       Menu("CONSULTA",
+            {"1 - Saldo", "2 - Saldo pelo CPF", "3 - Faturas", "4 - Consulta Dívidas pelo CPF"})},
       {"3", "3",
        Menu("OPERAÇÕES FINANCEIRAS",
-            {"1 - Venda", "2 - Pagamento", "3 - Antecipação Recebíveis",
-             "4 - Produtos Financeiros", "5 - Recarga de Pré-Pago", "7 - Resgate de Fidelidade",
-             "8 - Recarga de Celular", "9 - Venda pelo CPF"},
+            {"1 - Venda", "2 - Pagamento", "3 - Antecipação Recebíveis", "4 - Produtos Financeiros",
+             "5 - Recarga de Pré-Pago", "7 - Resgate de Fidelidade", "8 - Recarga de Celular",
+             "9 - Venda pelo CPF"},
             false)},
       {"34", "34",
        Menu("PRODUTOS FINANCEIROS", {"1 - Saque", "2 - Saque pelo CPF", "3 - Crédito Pessoal",
@@ -135,12 +136,9 @@ TEST(Menu, EscapeFromEveryMenuLevel) {
     const char *teclas, *depois, *caminho;
   };
   const Caso casos[] = {
-      {"", "MENU PRINCIPAL", ""},
-      {"2", "MENU PRINCIPAL", ""},
-      {"3", "MENU PRINCIPAL", ""},
-      {"34", "OPERAÇÕES FINANCEIRAS", "3"},
-      {"4", "MENU PRINCIPAL", ""},
-      {"6", "MENU PRINCIPAL", ""},
+      {"", "MENU PRINCIPAL", ""},           {"2", "MENU PRINCIPAL", ""},
+      {"3", "MENU PRINCIPAL", ""},          {"34", "OPERAÇÕES FINANCEIRAS", "3"},
+      {"4", "MENU PRINCIPAL", ""},          {"6", "MENU PRINCIPAL", ""},
       {"34\x1b\x1b", "MENU PRINCIPAL", ""},
   };
   JanelaTeste t;
@@ -158,13 +156,17 @@ TEST(Menu, KeysAMenuDoesNotOffer) {
     const char *teclas, *titulo, *caminho;
   };
   const Caso casos[] = {
-      {"7", "MENU PRINCIPAL", ""},   {"8", "MENU PRINCIPAL", ""},
-      {"29", "CONSULTA", "2"},       {"25", "CONSULTA", "2"},
+      {"7", "MENU PRINCIPAL", ""},
+      {"8", "MENU PRINCIPAL", ""},
+      {"29", "CONSULTA", "2"},
+      {"25", "CONSULTA", "2"},
       {"36", "OPERAÇÕES FINANCEIRAS", "3"},
       {"349", "OPERAÇÕES FINANCEIRAS", "3"}, // below the first level: one level up
-      {"45", "CANCELAMENTO", "4"},   {"67", "SIMULAÇÃO", "6"},
+      {"45", "CANCELAMENTO", "4"},
+      {"67", "SIMULAÇÃO", "6"},
       // "0", Enter and Backspace are ignored in menu mode.
-      {"0", "MENU PRINCIPAL", ""},   {"2\r", "CONSULTA", "2"},
+      {"0", "MENU PRINCIPAL", ""},
+      {"2\r", "CONSULTA", "2"},
       {"34\b0", "PRODUTOS FINANCEIROS", "34"},
   };
   JanelaTeste t;

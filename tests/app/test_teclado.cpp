@@ -267,16 +267,23 @@ TEST(Formatos, CardNumbers) {
 }
 
 TEST(Formatos, CpfPhoneCentringAndDigits) {
-  const std::pair<const char *, const char *> cpfs[] = {
-      {"", ""},          {"123", "123"},           {"1234", "123.4"},
-      {"123456", "123.456"}, {"1234567", "123.456.7"}, {"1234567890", "123.456.789-0"},
-      {"12345678901", "123.456.789-01"}, {"123456789012", ""}};
+  const std::pair<const char *, const char *> cpfs[] = {{"", ""},
+                                                        {"123", "123"},
+                                                        {"1234", "123.4"},
+                                                        {"123456", "123.456"},
+                                                        {"1234567", "123.456.7"},
+                                                        {"1234567890", "123.456.789-0"},
+                                                        {"12345678901", "123.456.789-01"},
+                                                        {"123456789012", ""}};
   for (const auto &[n, r] : cpfs)
     EXPECT_EQ(FormataCpf(n), r) << n;
 
-  const std::pair<QString, QString> fones[] = {
-      {"", "()"}, {"1", "(1)"}, {"11", "(11)"}, {"119", "(11) 9"},
-      {QString(99, '1'), "(11) " + QString(97, '1')}, {QString(100, '1'), ""}};
+  const std::pair<QString, QString> fones[] = {{"", "()"},
+                                               {"1", "(1)"},
+                                               {"11", "(11)"},
+                                               {"119", "(11) 9"},
+                                               {QString(99, '1'), "(11) " + QString(97, '1')},
+                                               {QString(100, '1'), ""}};
   for (const auto &[n, r] : fones)
     EXPECT_EQ(FormataFone(n), r) << n.size();
 
@@ -289,9 +296,14 @@ TEST(Formatos, CpfPhoneCentringAndDigits) {
 
 TEST(Formatos, AmountsInCents) {
   const std::pair<const char *, const char *> valores[] = {
-      {"", "0,00"},          {"0", "0,00"},       {"5", "0,05"},
-      {"001", "0,01"},       {"100", "1,00"},     {"123456", "1.234,56"},
-      {"100000000", "1.000.000,00"}, {"999999999999999", "9.999.999.999.999,99"}};
+      {"", "0,00"},
+      {"0", "0,00"},
+      {"5", "0,05"},
+      {"001", "0,01"},
+      {"100", "1,00"},
+      {"123456", "1.234,56"},
+      {"100000000", "1.000.000,00"},
+      {"999999999999999", "9.999.999.999.999,99"}};
   for (const auto &[n, r] : valores)
     EXPECT_EQ(FormataValor(n), r) << n;
 }
