@@ -641,8 +641,8 @@ int TfmPagviaBaseTrans::CancelaVenda(const QString &p_tipotrans, const QString &
                  [&] { g_cartao = p_cartao; });
 }
 
-int TfmPagviaBaseTrans::Cancela(const TDefOperacao &op, const QString &p_nrodoc,
-                                const QString &p_nsu_rede, const std::function<void()> &prepara) {
+int TfmPagviaBaseTrans::Cancela(const TDefOperacao &op, QString p_nrodoc, QString p_nsu_rede,
+                                const std::function<void()> &prepara) {
   return Executa(
       op,
       [&] {

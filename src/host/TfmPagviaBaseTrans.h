@@ -235,7 +235,9 @@ protected:
                      const QString &p_tipooper, const QString &p_senha, const QString &p_valor);
   // a cancellation: NSU typed and host NSU stored, then prepara; on acceptance
   // the record found by VerificaDadosCancelamento is marked cancelled
-  int Cancela(const TDefOperacao &op, const QString &p_nrodoc, const QString &p_nsu_rede,
+  // (NSUs taken by value: the caller may pass the session's own g_nsu_rede,
+  // which starting the request empties)
+  int Cancela(const TDefOperacao &op, QString p_nrodoc, QString p_nsu_rede,
               const std::function<void()> &prepara);
 
 private:

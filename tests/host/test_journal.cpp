@@ -1,0 +1,418 @@
+// The transaction journal against the simulated host: what each request
+// leaves in "PAGVIALISTATRANS.TXT", the undo of money movements that got no
+// answer, the cancellation lookup, the opening check, a crash in the middle
+// of a sale and the journal window.
+#include <QCryptographicHash>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTimer>
+
+#include "TerminalSimulado.h"
+#include "host/TfmListaTransacao.h"
+
+using namespace terminal_teste;
+
+namespace {
+
+class DiarioTrans : public TerminalSimulado {};
+
+// The outcome of the next requests, whatever their amount says.
+struct Forca {
+  THostSimulado &host;
+  Forca(THostSimulado &h, TDesfecho d) : host(h) { host.ForcaDesfecho(d); }
+  ~Forca() { host.ForcaDesfecho(std::nullopt); }
+};
+
+TEST_F(DiarioTrans, VendaSemRespostaDesfeitaAntesDaConsultaSeguinte) {
+  Configura({{"TIMEOUT", "1"}}); // the host answers too late
+  auto t = Sessao();
+  ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorLento), -1);
+  const QString nsuVenda = t->GetNsu();
+  {
+    TDataSet d = LeDiario();
+    ASSERT_EQ(d.RecordCount(), 1);
+    EXPECT_EQ(Campo(d, 1, "RESULT"), "-1");
+    EXPECT_EQ(Campo(d, 1, "SITUACAO"), "P");
+    EXPECT_EQ(Campo(d, 1, "ENVIO_DESFAZ"), "0");
+    EXPECT_EQ(Campo(d, 1, "NSU_REDE"), "");
+  }
+  // the host booked the sale although the answer never arrived
+  ASSERT_EQ(Recebidas("VendaDebito").size(), 1);
+  ASSERT_EQ(host.Regras().Transacoes().size(), 1);
+
+  host.LimpaRequisicoes();
+  ASSERT_EQ(t->ConsultaListaProdutoCartao(kCartao), 0);
+  EXPECT_EQ(OperacoesRecebidas(), QStringList({"DesfazVendaDebito", "ConsultaCartao"}));
+  const TRequisicaoHost desfaz = Recebidas("DesfazVendaDebito").value(0);
+  EXPECT_EQ(Param(desfaz, "p_nsu_rx"), nsuVenda);
+  EXPECT_EQ(Param(desfaz, "p_codestab"), kLoja);
+  EXPECT_EQ(Param(desfaz, "p_terminal"), kTerminal);
+  EXPECT_EQ(Param(desfaz, "p_cartao"), kCartao);
+  EXPECT_NE(Param(desfaz, "p_nsu"), nsuVenda);
+  EXPECT_TRUE(host.Regras().Transacoes()[0].desfeita);
+
+  TDataSet d = LeDiario();
+  ASSERT_EQ(d.RecordCount(), 3);
+  EXPECT_EQ(Campo(d, 1, "SITUACAO"), "N");
+  EXPECT_EQ(Campo(d, 1, "ENVIO_DESFAZ"), "1");
+  EXPECT_EQ(Campo(d, 2, "TIPOTRANS"), "420");
+  EXPECT_EQ(Campo(d, 2, "DESCTRANS"), "DESFAZ VENDA DEBITO");
+  EXPECT_EQ(Campo(d, 2, "RESULT"), "0");
+  EXPECT_EQ(Campo(d, 2, "NRO"), "2");
+  EXPECT_EQ(Campo(d, 3, "DESCTRANS"), "CONSULTA DE CARTÃO");
+  EXPECT_EQ(Campo(d, 3, "NRO"), "3");
+
+  // the journal written record by record is the dataset's own file form
+  EXPECT_EQ(pasta.Le(TfmPagviaBaseTrans::kArquivoListaTrans),
+            DataSetTexto::GravarBytes(t->ListaTrans()));
+}
+
+TEST_F(DiarioTrans, DesfazimentoRecusadoBloqueiaAteSerAceito) {
+  auto t = Sessao();
+  ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorSemResposta), -1);
+  const int nsuAntes = NsuConfigurado();
+  host.LimpaRequisicoes();
+  {
+    Forca recusa(host, TDesfecho::Recusa);
+    EXPECT_EQ(t->ConsultaListaProdutoCartao(kCartao), 5);
+    EXPECT_EQ(t->GetCodResp(), "05");
+    EXPECT_EQ(t->GetStrResp(), "TRANSACAO NEGADA");
+  }
+  // only the undo reached the host and used an NSU; the query never left
+  EXPECT_EQ(OperacoesRecebidas(), QStringList({"DesfazVendaDebito"}));
+  EXPECT_EQ(NsuConfigurado(), nsuAntes + 1);
+  TDataSet d = LeDiario();
+  ASSERT_EQ(d.RecordCount(), 2);
+  EXPECT_EQ(Campo(d, 1, "SITUACAO"), "P");
+  EXPECT_EQ(Campo(d, 2, "TIPOTRANS"), "420");
+  EXPECT_EQ(Campo(d, 2, "RESULT"), "5");
+
+  // the next operation that undoes first tries the same undo again, with a new NSU
+  const QString nsuPrimeiroDesfaz = Param(Recebidas("DesfazVendaDebito")[0], "p_nsu");
+  ASSERT_EQ(t->ConsultaListaProdutoCartao(kCartao), 0);
+  const auto desfaz = Recebidas("DesfazVendaDebito");
+  ASSERT_EQ(desfaz.size(), 2);
+  EXPECT_EQ(Param(desfaz[1], "p_nsu_rx"), Param(desfaz[0], "p_nsu_rx"));
+  EXPECT_NE(Param(desfaz[1], "p_nsu"), nsuPrimeiroDesfaz);
+  d = LeDiario();
+  ASSERT_EQ(d.RecordCount(), 4);
+  EXPECT_EQ(Campo(d, 1, "SITUACAO"), "N");
+}
+
+// Every money movement that can be left unanswered is undone with its own
+// undo operation, by NSU or by host NSU.
+TEST_F(DiarioTrans, CadaMovimentoSemRespostaTemSeuDesfazimento) {
+  struct Caso {
+    const char *tipo;
+    std::function<int(TfmPagviaBaseTrans &)> opera;
+    const char *situacao; // SITUACAO while unanswered
+    const char *desfaz;
+    const char *descricao;
+    const char *nsuRx; // nullptr: the request's own NSU
+  };
+  const QString semResp = kValorSemResposta;
+  const QVector<Caso> casos = {
+      {"200", [&](auto &t) { return t.VendaDebito(kCartao, "D", kPin, semResp); }, "P",
+       "DesfazVendaDebito", "DESFAZ VENDA DEBITO", nullptr},
+      {"202", [&](auto &t) { return t.VendaParceladoLoja(kCartao, "C", kPin, semResp); }, "P",
+       "DesfazVendaParceladoLoja", "DESFAZ VENDA PARCELADO LOJA", nullptr},
+      {"206", [&](auto &t) { return t.Saque(kCartao, "C", kPin, semResp); }, "P",
+       "DesfazSaqueCredito", "DESFAZ SAQUE CREDITO", ""},
+      {"207", [&](auto &t) { return t.Saque(kCartao, "D", kPin, semResp); }, "P",
+       "DesfazSaqueDebito", "DESFAZ SAQUE DEBITO", ""},
+      {"208", [&](auto &t) { return t.SolicitaRecargaPrePago(kCartao, "C", semResp); }, "P",
+       "DesfazSolicitaRecargaPrePago", "DESFAZ SOLICITA RECARGA PRE_PAGO", nullptr},
+      {"209", [&](auto &t) { return t.PagamentoCarne("5544", "12", semResp); }, "P",
+       "DesfazPagamentoCarne", "DESFAZ PAGAMENTO DE CARNE", nullptr},
+      {"210", [&](auto &t) { return t.ResgateFidelidade(kCartao, "C", kPin, semResp); }, "P",
+       "DesfazResgateFidelidade", "DESFAZ RESGATE DE FIDELIDADE", nullptr},
+      {"302", [&](auto &t) { return t.VendaFrota(kCartao, "D", kPin, semResp, "ABC1234;1000"); },
+       "", "DesfazVendaFrota", "DESFAZ VENDA FROTA", nullptr},
+      {"303", [&](auto &t) { return t.CreditoPessoal(kCartao, "C", kPin, semResp); }, "",
+       "DesfazCreditoPessoal", "DESFAZ CREDITO PESSOAL", nullptr},
+      {"411", [&](auto &t) { return t.CancelaVendaFrota("000001", kCartao, "000100001"); }, "P",
+       "DesfazCancelaVenda", "DESFAZ CANCELA VENDA", nullptr},
+      {"404", [&](auto &t) { return t.CancelaPagamentoConta("000001", "778899", "000100001"); },
+       "P", "DesfazCancelaPagamentoConta", "DESFAZ CANCELA PAGAMENTO DE FATURA", nullptr},
+      {"412", [&](auto &t) { return t.CancelaCreditoPessoal("000001", kCartao, "000100001"); }, "P",
+       "DesfazCancelaCreditoPessoal", "DESFAZ CANCELAMENTO DE CREDITO PESSOAL", "000100001"},
+  };
+  auto t = Sessao();
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.tipo);
+    t->LimparListaTransacao();
+    host.LimpaRequisicoes();
+    {
+      Forca queda(host, TDesfecho::Queda);
+      ASSERT_EQ(c.opera(*t), -1);
+    }
+    const QString nsu = t->GetNsu();
+    TDataSet d = LeDiario();
+    ASSERT_EQ(d.RecordCount(), 1);
+    EXPECT_EQ(Campo(d, 1, "TIPOTRANS"), c.tipo);
+    EXPECT_EQ(Campo(d, 1, "SITUACAO"), c.situacao);
+
+    host.LimpaRequisicoes();
+    ASSERT_EQ(t->ConsultaListaProdutoCartao(kCartao), 0);
+    ASSERT_EQ(OperacoesRecebidas(), QStringList({c.desfaz, "ConsultaCartao"}));
+    // undone by host NSU: a withdrawal never answered has none, so an empty
+    // one is sent; a cancellation keeps the host NSU of what it cancelled
+    EXPECT_EQ(Param(Recebidas(c.desfaz)[0], "p_nsu_rx"), c.nsuRx ? QString(c.nsuRx) : nsu);
+    d = LeDiario();
+    EXPECT_EQ(Campo(d, 1, "SITUACAO"), "N");
+    EXPECT_EQ(Campo(d, 2, "DESCTRANS"), c.descricao);
+  }
+}
+
+TEST_F(DiarioTrans, ConsultasERecusasNuncaSaoDesfeitas) {
+  auto t = Sessao();
+  {
+    Forca queda(host, TDesfecho::Queda);
+    ASSERT_EQ(t->SimulacaoVendaDebito(kCartao, "D", kPin, kValorAprovado), -1);
+  }
+  ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorRecusado), 5);
+  const QString nsuRecusada = t->GetNsu();
+  TDataSet d = LeDiario();
+  ASSERT_EQ(d.RecordCount(), 2);
+  EXPECT_EQ(Campo(d, 1, "TIPOTRANS"), "100");
+  EXPECT_EQ(Campo(d, 1, "RESULT"), "-1");
+  EXPECT_EQ(Campo(d, 1, "SITUACAO"), "");
+  EXPECT_EQ(Campo(d, 2, "RESULT"), "5");
+  EXPECT_EQ(Campo(d, 2, "SITUACAO"), "");
+
+  host.LimpaRequisicoes();
+  ASSERT_EQ(t->ConsultaListaProdutoCartao(kCartao), 0);
+  EXPECT_EQ(OperacoesRecebidas(), QStringList({"ConsultaCartao"}));
+  // a refused sale cannot be cancelled either
+  t->g_nrodoc = nsuRecusada;
+  t->g_cartao.clear();
+  EXPECT_FALSE(t->VerificaDadosCancelamento());
+}
+
+TEST_F(DiarioTrans, DuasPendentesDesfeitasDaMaisAntiga) {
+  auto t = Sessao();
+  ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorSemResposta), -1);
+  const QString primeira = t->GetNsu();
+  ASSERT_EQ(t->VendaVista(kCartao, "C", kPin, kValorSemResposta), -1);
+  const QString segunda = t->GetNsu();
+
+  host.LimpaRequisicoes();
+  ASSERT_EQ(t->ConsultaListaCartaoCpf("00000000000"), 15); // no such CPF: refused, but sent
+  ASSERT_EQ(t->FechamentoTerminal(), 0);
+  EXPECT_EQ(OperacoesRecebidas(),
+            QStringList({"DesfazVendaDebito", "ConsultaCpf", "DesfazVendaVista", "Fechamento"}));
+  EXPECT_EQ(Param(Recebidas("DesfazVendaDebito")[0], "p_nsu_rx"), primeira);
+  EXPECT_EQ(Param(Recebidas("DesfazVendaVista")[0], "p_nsu_rx"), segunda);
+}
+
+TEST_F(DiarioTrans, AberturaSoContaQuandoAceita) {
+  auto t = Sessao();
+  {
+    Forca queda(host, TDesfecho::Queda);
+    ASSERT_EQ(t->AberturaTerminal(), -1);
+  }
+  EXPECT_FALSE(t->VerificaAbertura());
+  ASSERT_EQ(t->AberturaTerminal(), 0);
+  EXPECT_TRUE(t->VerificaAbertura());
+  EXPECT_TRUE(Sessao()->VerificaAbertura()); // as the file holds it
+  t->LimparListaTransacao();
+  EXPECT_FALSE(t->VerificaAbertura());
+  EXPECT_EQ(LeDiario().RecordCount(), 0);
+  EXPECT_TRUE(pasta.Le(TfmPagviaBaseTrans::kArquivoListaTrans).isEmpty());
+}
+
+TEST_F(DiarioTrans, LocalizaTransacaoACancelar) {
+  auto t = Sessao();
+  ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorAprovado), 0);
+  const QString venda = t->GetNsu();
+  ASSERT_EQ(t->Saque(kCartao, "C", kPin, kValorAprovado), 0);
+  const QString saque = t->GetNsu(), saqueRede = t->GetNsuRede();
+
+  struct Caso {
+    QString nsu, cartao;
+    bool acha;
+  };
+  const QVector<Caso> casos = {
+      {venda, kOutroCartao, true}, // sales are found by NSU alone
+      {saque, kOutroCartao, false}, {saque, kCartao, true}, {saque, "", true},
+      {"999999", "", false},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE((c.nsu + " " + c.cartao).toStdString());
+    t->g_nrodoc = c.nsu;
+    t->g_cartao = c.cartao;
+    EXPECT_EQ(t->VerificaDadosCancelamento(), c.acha);
+  }
+  t->g_nrodoc = saque;
+  t->g_cartao = kCartao;
+  ASSERT_TRUE(t->VerificaDadosCancelamento());
+  EXPECT_EQ(t->g_nsu_rede, saqueRede);
+  EXPECT_EQ(t->g_tipotrans, "206");
+  EXPECT_EQ(t->g_recno, 2);
+
+  // an accepted cancellation marks the record; it is then not found again
+  host.LimpaRequisicoes();
+  ASSERT_EQ(t->CancelaSaque("405", saque, kCartao, t->g_nsu_rede), 0);
+  EXPECT_EQ(Param(Recebidas("CancelaSaqueCredito").value(0), "p_nsu_rederx"), saqueRede);
+  TDataSet d = LeDiario();
+  EXPECT_EQ(Campo(d, 2, "SITUACAO"), "C");
+  EXPECT_EQ(Campo(d, 3, "TIPOTRANS"), "405");
+  t->g_nrodoc = saque;
+  t->g_cartao = kCartao;
+  EXPECT_FALSE(t->VerificaDadosCancelamento());
+}
+
+TEST_F(DiarioTrans, EnderecoUsadoRegistradoComoIp1OuIp2) {
+  struct Caso {
+    QString ip, ip2, esperado;
+  };
+  // 127.0.0.2 is loopback, but the host listens on 127.0.0.1 only: refused at once
+  const QVector<Caso> casos = {
+      {"127.0.0.1", "", "IP1:127.0.0.1"},
+      {"127.0.0.1", "127.0.0.1", "IP2:127.0.0.1"},
+      {"127.0.0.2", "127.0.0.1", "IP2:127.0.0.1"},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.ip.toStdString() + " " + c.ip2.toStdString());
+    Configura({{"IP", c.ip}, {"IP2", c.ip2}});
+    auto t = Sessao();
+    t->LimparListaTransacao();
+    ASSERT_EQ(t->ConsultaListaProdutoCartao(kCartao), 0);
+    TDataSet d = LeDiario();
+    EXPECT_EQ(Campo(d, 1, "IP"), c.esperado);
+    EXPECT_EQ(Campo(d, 1, "PORTA"), QString::number(porta));
+  }
+}
+
+// The whole file of one accepted sale, byte for byte: field order, the
+// 5 + 50 column layout, CR LF, Windows-1252 text, the masked card, the empty
+// track, and the receipt kept on its one line.
+TEST_F(DiarioTrans, ArquivoDeUmaVendaByteAByte) {
+  auto t = Sessao();
+  t->DefineRelogio([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
+  t->g_parcela = "1";
+  t->g_trilha2 = "6035740000000011=29121010000000000000";
+  ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, "2590"), 0);
+  const QString nsuRede = t->GetNsuRede();
+  ASSERT_FALSE(nsuRede.isEmpty());
+  QString cupom = t->g_strcupom;
+  ASSERT_TRUE(cupom.contains("\r\n"));
+  cupom.remove('\r').remove('\n');
+
+  const QVector<QPair<const char *, QByteArray>> linhas = {
+      {"NRO", "1"},
+      {"DATAHORA", "05/03/2024 14:07:09"},
+      {"DESCTRANS", "VENDA D\xC9"
+                    "BITO"},
+      {"CREDENCIADO", "000100"},
+      {"TERMINAL", "00000123"},
+      {"NSU", "000001"},
+      {"NSU_REDE", nsuRede.toLatin1()},
+      {"CARTAO", "6035740000000011"},
+      {"VALOR", "2590"},
+      {"PARCELA", "1"},
+      {"TIPOOPER", "D"},
+      {"TIPOTRANS", "200"},
+      {"CODRESP", "00"},
+      {"DESCRESP", "TRANSACAO APROVADA"},
+      {"CUPOM", cupom.toLatin1()},
+      {"RESULT", "0"},
+      {"ENVIO_DESFAZ", "0"},
+      {"SITUACAO", ""},
+      {"CARTAO_MASCARA", "6035XXXXXXXX0011"},
+      {"TRILHA2", ""},
+      {"IP", "IP1:127.0.0.1"},
+      {"PORTA", QByteArray::number(porta)},
+  };
+  QByteArray esperado;
+  for (const auto &[campo, valor] : linhas)
+    esperado += "00001" + QByteArray(campo).leftJustified(50, ' ') + valor + "\r\n";
+  EXPECT_EQ(pasta.Le(TfmPagviaBaseTrans::kArquivoListaTrans), esperado);
+}
+
+TEST_F(DiarioTrans, TextosLongosCortadosAoTamanhoDoCampo) {
+  QJsonObject cenario = Cenario();
+  cenario["nome_estabelecimento"] = QString(600, 'N');
+  ASSERT_TRUE(host.CarregaCenario(cenario));
+  auto t = Sessao();
+  ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorAprovado), 0);
+  ASSERT_GT(t->g_strcupom.size(), 999);
+  TDataSet d = LeDiario();
+  EXPECT_EQ(Campo(d, 1, "CUPOM").size(), 999);
+  EXPECT_EQ(Campo(d, 1, "CUPOM"), t->g_strcupom.remove('\r').remove('\n').left(999));
+}
+
+// A terminal that dies while the host books a sale finds, when it starts
+// again, the sale journalled without an answer, and undoes it.
+TEST_F(DiarioTrans, QuedaDoTerminalDuranteAVendaDeixaVendaADesfazer) {
+  QByteArray noDisco;
+  {
+    auto t = Sessao();
+    // runs inside the call, while the terminal waits for the host
+    QTimer::singleShot(0, [&] { noDisco = pasta.Le(TfmPagviaBaseTrans::kArquivoListaTrans); });
+    ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorAprovado), 0);
+  }
+  ASSERT_FALSE(noDisco.isEmpty());
+  pasta.Escreve(TfmPagviaBaseTrans::kArquivoListaTrans, noDisco); // what the crash left
+  TDataSet d = LeDiario();
+  ASSERT_EQ(d.RecordCount(), 1);
+  EXPECT_EQ(Campo(d, 1, "RESULT"), "-1");
+  EXPECT_EQ(Campo(d, 1, "SITUACAO"), "P");
+  EXPECT_EQ(Campo(d, 1, "TIPOTRANS"), "200");
+
+  auto depois = Sessao();
+  host.LimpaRequisicoes();
+  ASSERT_EQ(depois->ConsultaListaProdutoCartao(kCartao), 0);
+  EXPECT_EQ(OperacoesRecebidas(), QStringList({"DesfazVendaDebito", "ConsultaCartao"}));
+  EXPECT_TRUE(host.Regras().Transacoes().value(0).desfeita);
+}
+
+TEST_F(DiarioTrans, JanelaMostraODiarioComSuasColunas) {
+  auto t = Sessao();
+  ASSERT_EQ(t->AberturaTerminal(), 0);
+  ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorAprovado), 0);
+  EXPECT_FALSE(t->GetTelaShow());
+
+  // another holder adds a record: showing the window reads the file again
+  ASSERT_EQ(Sessao()->ConsultaListaProdutoCartao(kCartao), 0);
+  t->MostraTela();
+  ASSERT_TRUE(t->GetTelaShow());
+  TfmListaTransacao *tela = t->Tela();
+  EXPECT_EQ(tela->windowTitle(), "TRANSAÇÃO");
+  EXPECT_EQ(tela->gbTrans()->title(), "Lista de Transações");
+  QAbstractItemModel *m = tela->Lista()->model();
+  ASSERT_EQ(m->rowCount(), 3);
+  const QStringList titulos = {" ",        "Data Hora", "IP Host",     "Porta Host",
+                               "Situação", "Transação", "Credenciado", "Terminal",
+                               "Nsu",      "Nsu Rede",  "Cartão",      "Valor",
+                               "Par",      "Erro",      "Mensagem",    "CUPOM"};
+  QStringList vistos;
+  for (int c = 0; c < m->columnCount(); ++c)
+    vistos << m->headerData(c, Qt::Horizontal).toString();
+  EXPECT_EQ(vistos, titulos);
+  EXPECT_EQ(tela->Lista()->columnWidth(5), 212);
+  EXPECT_EQ(m->index(1, 5).data().toString(), "VENDA DÉBITO");
+  EXPECT_EQ(m->index(1, 10).data().toString(), "6035XXXXXXXX0011");
+  EXPECT_EQ(m->index(1, 11).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                Qt::AlignHorizontal_Mask,
+            Qt::AlignRight);
+  EXPECT_EQ(m->flags(m->index(0, 0)) & Qt::ItemIsEditable, Qt::NoItemFlags);
+
+  QSignalSpy gerar(t.get(), &TfmPagviaBaseTrans::GerarArquivo);
+  tela->btGerarArquivo()->click();
+  EXPECT_EQ(gerar.count(), 1);
+
+  // a new request shows at once in the open window
+  ASSERT_EQ(t->ConsultaListaProdutoCartao(kCartao), 0);
+  EXPECT_EQ(m->rowCount(), 4);
+
+  t->MostraTela();
+  EXPECT_FALSE(t->GetTelaShow());
+  t->FinalizaForm();
+  EXPECT_EQ(t->Tela(), nullptr);
+}
+
+} // namespace
