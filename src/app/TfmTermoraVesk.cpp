@@ -333,7 +333,8 @@ void TfmTermoraVesk::CriaImpressaoCupom() {
 }
 
 void TfmTermoraVesk::CriaTrayIcon() {
-  m_trayIcon = new QSystemTrayIcon(IconeTerminal(), this);
+  setWindowIcon(IconeTerminal());
+  m_trayIcon = new QSystemTrayIcon(windowIcon(), this);
   m_trayIcon->setObjectName(QStringLiteral("TrayIcon"));
   mnTrayIcon = new QMenu(this);
   mnTrayIcon->setObjectName(QStringLiteral("mnTrayIcon"));

@@ -44,7 +44,8 @@ bool TfmTermoraVesk::VerTeclaMenu(QChar tecla) {
 }
 
 bool TfmTermoraVesk::MontaMenu(const QString &caminho) {
-  QApplication::restoreOverrideCursor();
+  while (QApplication::overrideCursor())
+    QApplication::restoreOverrideCursor();
   QCoreApplication::processEvents();
   LimpaDadosTransacao();
   bool ok = false;

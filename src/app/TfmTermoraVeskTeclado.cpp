@@ -1,4 +1,7 @@
 // The main window's key dispatcher, text entry, menu pane and timer.
+#include <algorithm>
+#include <iterator>
+
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -56,10 +59,9 @@ const TCaptura kCapturas[] = {
 };
 
 const TCaptura *Captura(int tipo) {
-  for (const TCaptura &c : kCapturas)
-    if (c.tipo == tipo)
-      return &c;
-  return nullptr;
+  const auto *c = std::find_if(std::begin(kCapturas), std::end(kCapturas),
+                               [tipo](const TCaptura &k) { return k.tipo == tipo; });
+  return c == std::end(kCapturas) ? nullptr : c;
 }
 
 QString Eco(TEco eco, const QString &valor) {

@@ -213,6 +213,13 @@ TEST(Janela, ClosingAsksFirstAndNoKeepsEverything) {
 
 TEST(Janela, TrayRestoreShowsTheWindow) {
   JanelaTeste t;
+  // Without a notification area, minimising must not hide the window for good.
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    t.janela->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(t.janela->isVisible());
+    t.janela->showNormal();
+  }
   t.janela->hide();
   t.janela->TrayIconClick();
   EXPECT_TRUE(t.janela->isVisible());
