@@ -1,22 +1,17 @@
 #include "host/HostPagviaServ.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
-#include <QTimer>
 
 #include "crypto/Ansi.h"
 #include "crypto/TChaves.h"
 #include "data/Configuracao.h"
 #include "data/TDataSet.h"
 #include "host/SoapPagvia.h"
+#include "host/TTransporteHttp.h"
 
 namespace {
 
@@ -75,8 +70,8 @@ bool Falha(QString *erro, const QString &texto) {
 
 // ---------------------------------------------------------------------------
 
-THostPagviaServ::THostPagviaServ(QNetworkAccessManager *rede, const QString &url, int timeoutMs, const QString &pasta)
-    : g_rede(rede), g_url(url), g_timeoutms(timeoutMs), g_pasta(pasta) {}
+THostPagviaServ::THostPagviaServ(const QString &url, int timeoutMs, const QString &pasta)
+    : g_url(url), g_timeoutms(timeoutMs), g_pasta(pasta) {}
 
 bool THostPagviaServ::Invoca(const QString &operacao, TParametrosHost &p, int &resultado, QString *erro) {
     const TOperacaoHost *op = HostPagviaServ::BuscaOperacao(operacao);
@@ -85,77 +80,25 @@ bool THostPagviaServ::Invoca(const QString &operacao, TParametrosHost &p, int &r
     const QUrl url(g_url);
     if (!url.isValid() || url.host().isEmpty())
         return Falha(erro, QStringLiteral("endereço inválido"));
+    const bool https = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 
-    QNetworkRequest req(url);
-    req.setHeader(QNetworkRequest::ContentTypeHeader, SoapPagvia::kTipoConteudo);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    if (url.scheme() == QLatin1String("https"))
-        req.setSslConfiguration(ConfiguracaoSsl(g_pasta));
-
-    QEventLoop laco;
-    QTimer prazo;
-    prazo.setSingleShot(true);
-    bool expirou = false;
-    bool grande = false;
-    QByteArray corpo;
-
-    QPointer<QNetworkReply> reply = g_rede->post(req, SoapPagvia::MontaRequisicao(*op, p));
-    // One deadline for the whole attempt: connecting, sending and receiving.
-    // A host that keeps dripping bytes does not extend it.
-    QObject::connect(&prazo, &QTimer::timeout, &laco, [&] {
-        expirou = true;
-        if (reply)
-            reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, &laco, [&] {
-        if (!reply)
-            return;
-        corpo += reply->readAll();
-        if (corpo.size() > HostPagviaServ::kTamanhoMaximoResposta) {
-            grande = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &laco, [&] {
-        if (reply && reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() >
-                         HostPagviaServ::kTamanhoMaximoResposta) {
-            grande = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &laco, &QEventLoop::quit);
-    prazo.start(g_timeoutms);
-    if (!reply->isFinished())
-        laco.exec(QEventLoop::ExcludeUserInputEvents);
-    prazo.stop();
-
-    if (!reply)
-        return Falha(erro, QStringLiteral("resposta perdida"));
-    reply->deleteLater();
-    if (expirou)
-        return Falha(erro, QStringLiteral("tempo esgotado"));
-    if (grande)
-        return Falha(erro, QStringLiteral("resposta grande demais"));
-    if (reply->error() != QNetworkReply::NoError)
-        return Falha(erro, reply->errorString());
-    corpo += reply->readAll();
-    if (corpo.size() > HostPagviaServ::kTamanhoMaximoResposta)
-        return Falha(erro, QStringLiteral("resposta grande demais"));
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200)
-        return Falha(erro, QStringLiteral("estado HTTP %1").arg(status));
-    const QString tipo = reply->header(QNetworkRequest::ContentTypeHeader).toString().section(QLatin1Char(';'), 0, 0)
-                             .trimmed().toLower();
-    if (tipo != QLatin1String("application/soap+xml") && tipo != QLatin1String("text/xml"))
-        return Falha(erro, QStringLiteral("tipo de conteúdo inesperado: ") + tipo);
-    return SoapPagvia::LeResposta(corpo, *op, resultado, p, erro);
+    TTransporteHttp::TResposta resposta;
+    if (!TTransporteHttp::Posta(url, SoapPagvia::kTipoConteudo, SoapPagvia::MontaRequisicao(*op, p), g_timeoutms,
+                                HostPagviaServ::kTamanhoMaximoResposta,
+                                https ? ConfiguracaoSsl(g_pasta) : QSslConfiguration(), resposta, erro))
+        return false;
+    if (resposta.status != 200)
+        return Falha(erro, QStringLiteral("estado HTTP %1").arg(resposta.status));
+    const QByteArray tipo = resposta.tipo.split(';').first().trimmed().toLower();
+    if (tipo != "application/soap+xml" && tipo != "text/xml")
+        return Falha(erro, QStringLiteral("tipo de conteúdo inesperado: ") + QString::fromLatin1(tipo));
+    return SoapPagvia::LeResposta(resposta.corpo, *op, resultado, p, erro);
 }
 
 // ---------------------------------------------------------------------------
 
 TLigacaoHost::TLigacaoHost(const QString &pasta, QObject *parent)
-    : QObject(parent), g_pasta(pasta), g_rede(new QNetworkAccessManager(this)) {}
+    : QObject(parent), g_pasta(pasta) {}
 
 TLigacaoHost::~TLigacaoHost() = default;
 
@@ -222,7 +165,7 @@ TEnderecoHost TLigacaoHost::MontaEnderecoHost(int escolha) {
 
 THostPagviaServ TLigacaoHost::ConectaHost(int escolha) {
     const TEnderecoHost e = MontaEnderecoHost(escolha);
-    return THostPagviaServ(g_rede, e.g_defURL, g_timeoutms, g_pasta);
+    return THostPagviaServ(e.g_defURL, g_timeoutms, g_pasta);
 }
 
 int TLigacaoHost::ErroConexaoHost(TParametrosHost &p) {
@@ -252,6 +195,8 @@ int TLigacaoHost::ChamaHost(const QString &operacao, TParametrosHost &p) {
     emit ChamadaIniciada();
     int resultado = 0;
     QString erro;
+    // The contingency attempt sends exactly what the first one sent.
+    const TParametrosHost enviados = p;
     ++g_tentativas;
     bool ok = ConectaHost(1).Invoca(operacao, p, resultado, &erro);
     if (!ok) {
@@ -259,8 +204,11 @@ int TLigacaoHost::ChamaHost(const QString &operacao, TParametrosHost &p) {
         resultado = ErroConexaoHost(p);
         if (!g_ip2.isEmpty()) {
             ++g_tentativas;
-            ok = ConectaHost(2).Invoca(operacao, p, resultado, &erro);
-            if (!ok) {
+            TParametrosHost q = enviados;
+            ok = ConectaHost(2).Invoca(operacao, q, resultado, &erro);
+            if (ok)
+                p = q;
+            else {
                 g_errostentativas << erro;
                 resultado = ErroConexaoHost(p);
             }

@@ -218,12 +218,10 @@ struct TConfigLigacao {
     QString g_timeout;  // TIMEOUT, seconds
 };
 
-class QNetworkAccessManager;
-
 // An interface reference bound to one address: one attempt of one operation.
 class THostPagviaServ {
 public:
-    THostPagviaServ(QNetworkAccessManager *rede, const QString &url, int timeoutMs, const QString &pasta);
+    THostPagviaServ(const QString &url, int timeoutMs, const QString &pasta);
 
     // Posts the operation with the values of p and waits for the answer (a
     // nested event loop; operator input is held back). True with the host's
@@ -236,7 +234,6 @@ public:
     int TimeoutMs() const { return g_timeoutms; }
 
 private:
-    QNetworkAccessManager *g_rede;
     QString g_url;
     int g_timeoutms;
     QString g_pasta;
@@ -299,6 +296,5 @@ signals:
 
 private:
     QString g_pasta;
-    QNetworkAccessManager *g_rede;
     std::function<TConfigLigacao()> g_fonte;
 };

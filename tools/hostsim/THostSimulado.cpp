@@ -51,6 +51,12 @@ quint16 THostSimulado::Inicia(const QHostAddress &endereco, quint16 porta) {
     return g_porta;
 }
 
+void THostSimulado::Para() {
+    for (QTcpServer *s : servers())
+        s->close();
+    g_porta = 0;
+}
+
 bool THostSimulado::CarregaCenario(const QString &arquivo, QString *erro) {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) {

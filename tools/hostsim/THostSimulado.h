@@ -3,6 +3,7 @@
 // operations of the host interface at POST /soap/<service> and describes them
 // at GET /wsdl/<service>. For the demo, training and the tests.
 #include <QAbstractHttpServer>
+#include <QTcpServer>
 #include <QDateTime>
 #include <QHostAddress>
 #include <QPair>
@@ -35,6 +36,8 @@ public:
     // Listens on the address and port (0: any free port); returns the port, 0 on failure.
     quint16 Inicia(const QHostAddress &endereco = QHostAddress::LocalHost, quint16 porta = 0);
     quint16 Porta() const { return g_porta; }
+    // Stops listening (connections already open stay).
+    void Para();
 
     bool CarregaCenario(const QString &arquivo, QString *erro = nullptr);
     bool CarregaCenario(const QJsonObject &cenario, QString *erro = nullptr);
