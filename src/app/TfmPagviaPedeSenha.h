@@ -2,6 +2,9 @@
 // Asks for the terminal password before a guarded function opens. It does not
 // check the password: the caller compares it. An empty password cannot be
 // confirmed.
+//
+// Use: create it, exec() it, read GetSenha() right after exec() returns;
+// closing schedules its deletion (deleting it at once instead is also safe).
 #include "data/TfmApl.h"
 
 class QGroupBox;
