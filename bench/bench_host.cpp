@@ -1,0 +1,193 @@
+// One whole catalogue operation (a debit sale: NSU issued on a fresh copy of
+// the configuration, frame, access key, PIN form, SOAP, HTTP on loopback, the
+// journal written before and after the call, every file rewrite durable)
+// against the simulated host, next to a bare HTTP POST of the same request
+// bytes to the same host, with journals of 100 and 5,000 records.
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "THostSimulado.h"
+#include "data/ArquivoSeguro.h"
+#include "data/Configuracao.h"
+#include "data/Regional.h"
+#include "host/SoapPagvia.h"
+#include "host/TfmPagviaBaseTrans.h"
+
+namespace {
+
+const char *kCartao = "6035740000000011";
+const char *kPin = "1234";
+
+THostSimulado &Host() {
+  static THostSimulado *host = [] {
+    auto *h = new THostSimulado;
+    h->CarregaCenario(QJsonDocument::fromJson(R"({
+      "nome_estabelecimento": "LOJA DE MEDIDA",
+      "estabelecimentos": [{"codestab": "000100", "terminal": "00000001", "senha": "1234"}],
+      "cartoes": [{"numero": "6035740000000011", "senha": "1234", "cvc": "123", "saldo": 900000000000,
+                   "produtos": [{"cod_rede": "02", "nome_produto": "DEBITO", "tipo_oper": "D",
+                                 "ver_senha": "1", "ver_cvc": "0"}]}]
+    })")
+                          .object());
+    h->Inicia();
+    return h;
+  }();
+  return *host;
+}
+
+// A terminal folder configured for the host, with a journal of n records
+// like the ones a day of sales leaves.
+struct Terminal {
+  QTemporaryDir dir;
+  QByteArray diarioInicial;
+  std::unique_ptr<TfmPagviaBaseTrans> trans;
+
+  explicit Terminal(int n) {
+    TDataSet cfg;
+    Configuracao::PreparaDataSet(cfg);
+    cfg.Append();
+    const QHash<QString, QString> campos = {{"NOME_WEBSERV", Configuracao::kNomeWebServPadrao},
+                                            {"IP", "127.0.0.1"},
+                                            {"PORTA", QString::number(Host().Porta())},
+                                            {"TIMEOUT", "10"},
+                                            {"CODIGO_LOJA", "000100"},
+                                            {"TERMINAL", "00000001"}};
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+      cfg.FieldByName(it.key()).SetAsString(it.value());
+    cfg.Post();
+    Configuracao::CriptoSenhaOp(dir.path(), "1234", cfg);
+    Configuracao::Salva(dir.path(), cfg);
+
+    // one real sale, copied n times
+    trans = std::make_unique<TfmPagviaBaseTrans>(dir.path());
+    trans->VendaDebito(kCartao, "D", kPin, "1000");
+    TDataSet &ds = trans->ListaTrans();
+    ds.First();
+    QVector<QVariant> modelo;
+    for (int c = 0; c < ds.FieldCount(); ++c)
+      modelo << ds.ValorAtual(c);
+    for (int r = 1; r < n; ++r) {
+      ds.Append();
+      for (int c = 0; c < ds.FieldCount(); ++c)
+        ds.DefineValorAtual(c, modelo[c]);
+      ds.FieldByName("NRO").SetAsInteger(r + 1);
+    }
+    ds.Post();
+    DataSetTexto::GravarTexto(dir.path(), TfmPagviaBaseTrans::kArquivoListaTrans, ds);
+    diarioInicial = DataSetTexto::GravarBytes(ds);
+    Recomeca();
+  }
+
+  // Back to the journal of n records, read by a new session.
+  void Recomeca() {
+    ArquivoSeguro::Grava(QDir(dir.path()).filePath(TfmPagviaBaseTrans::kArquivoListaTrans),
+                         diarioInicial);
+    trans = std::make_unique<TfmPagviaBaseTrans>(dir.path());
+  }
+};
+
+// The journal grows by two records per sale; every so many sales it goes back
+// to its starting size, out of the timing.
+constexpr int kVendasPorRecomeco = 50;
+
+void BM_VendaCompleta(benchmark::State &state) {
+  Terminal t(int(state.range(0)));
+  int vendas = 0;
+  for (auto _ : state) {
+    if (++vendas % kVendasPorRecomeco == 0) {
+      state.PauseTiming();
+      t.Recomeca();
+      state.ResumeTiming();
+    }
+    const int r = t.trans->VendaDebito(kCartao, "D", kPin, "1000");
+    if (r != 0) {
+      state.SkipWithError("venda recusada");
+      break;
+    }
+  }
+  state.counters["registros"] = double(state.range(0));
+}
+BENCHMARK(BM_VendaCompleta)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same request bytes the sale sends, posted bare: one connection per
+// request, as the link makes.
+void BM_PostHttpCru(benchmark::State &state) {
+  Terminal t(1);
+  TfmPagviaBaseTrans &s = *t.trans;
+  s.VendaDebito(kCartao, "D", kPin, "1000");
+  TParametrosHost p;
+  const QHash<QString, QString> valores = {{"p_chave_acesso", s.g_chave_acesso},
+                                           {"p_codestab", s.g_codloja},
+                                           {"p_senha_pagvia", s.g_senhaop},
+                                           {"p_terminal", s.g_terminal},
+                                           {"p_cartao", s.g_cartao},
+                                           {"p_codprod", s.g_codprod},
+                                           {"p_valor", s.g_valor},
+                                           {"p_nsu", s.g_nsu},
+                                           {"p_datatr", s.g_data_tr},
+                                           {"p_horatr", s.g_hora_tr},
+                                           {"p_trilha2", QString()},
+                                           {"p_senha", s.g_senhahex},
+                                           {"p_cvc", QString()},
+                                           {"p_documento", s.g_nrodoc},
+                                           {"p_codresp", QString()},
+                                           {"p_strresp", QString()},
+                                           {"p_nsu_rede", QString()},
+                                           {"p_strcupom", QString()}};
+  p.valores = valores;
+  const QByteArray corpo =
+      SoapPagvia::MontaRequisicao(*HostPagviaServ::BuscaOperacao("VendaDebito"), p);
+
+  QNetworkAccessManager rede;
+  QNetworkRequest pedido(
+      QUrl(QStringLiteral("http://127.0.0.1:%1/soap/IHostPagviaServ").arg(Host().Porta())));
+  pedido.setHeader(QNetworkRequest::ContentTypeHeader, SoapPagvia::kTipoConteudo);
+  pedido.setRawHeader("Connection", "close");
+  for (auto _ : state) {
+    QNetworkReply *resposta = rede.post(pedido, corpo);
+    QEventLoop laco;
+    QObject::connect(resposta, &QNetworkReply::finished, &laco, &QEventLoop::quit);
+    laco.exec();
+    const QByteArray xml = resposta->readAll();
+    if (resposta->error() != QNetworkReply::NoError || !xml.contains("TRANSACAO APROVADA")) {
+      state.SkipWithError("POST sem resposta aprovada");
+      resposta->deleteLater();
+      break;
+    }
+    resposta->deleteLater();
+  }
+}
+BENCHMARK(BM_PostHttpCru)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The journal write alone: one record appended to a journal of n records,
+// the file rewritten durably.
+void BM_GravaDiario(benchmark::State &state) {
+  Terminal t(int(state.range(0)));
+  TDataSet ds(TfmPagviaBaseTrans::CamposListaTrans());
+  DataSetTexto::LerTexto(t.dir.path(), TfmPagviaBaseTrans::kArquivoListaTrans, ds);
+  for (auto _ : state) {
+    const QByteArray dados = DataSetTexto::GravarBytes(ds);
+    ArquivoSeguro::Grava(QDir(t.dir.path()).filePath("MEDIDA.TXT"), dados);
+  }
+  state.counters["bytes"] = double(DataSetTexto::GravarBytes(ds).size());
+}
+BENCHMARK(BM_GravaDiario)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  Regional::Fixa(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
