@@ -2,7 +2,10 @@
 // Shared by the host tests: the demo scenario, request frames the simulated
 // host accepts, and a pair of simulated hosts (primary and contingency) on the
 // same port of two loopback addresses, as a terminal's IP, IP2 and PORTA need.
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,8 +21,20 @@
 
 namespace AjudaHost {
 
+// The source and build trees: from the test environment when it names them,
+// else from where this file and the test program are.
+inline QString PastaFontes() {
+    const QString env = qEnvironmentVariable("TERMORA_SOURCE_DIR");
+    return env.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../.."))
+                         : env;
+}
+inline QString PastaBuild() {
+    const QString env = qEnvironmentVariable("TERMORA_BINARY_DIR");
+    return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/..") : env;
+}
+
 inline QJsonObject CenarioDemo() {
-    QFile f(qEnvironmentVariable("TERMORA_SOURCE_DIR") + QStringLiteral("/tools/hostsim/cenario-demo.json"));
+    QFile f(PastaFontes() + QStringLiteral("/tools/hostsim/cenario-demo.json"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << "cenario-demo.json";
     return QJsonDocument::fromJson(f.readAll()).object();
 }

@@ -339,9 +339,9 @@ TEST_F(HostSimulado, ConfiguracaoDeDemonstracao) {
 // The program: listens where it is told and says where.
 TEST(HostSimuladoPrograma, AtendeComoProcesso) {
     QProcess hostsim;
-    hostsim.start(qEnvironmentVariable("TERMORA_BINARY_DIR") + "/tools/hostsim/hostsim",
+    hostsim.start(PastaBuild() + "/tools/hostsim/hostsim",
                   {"--porta", "0", "--cenario",
-                   qEnvironmentVariable("TERMORA_SOURCE_DIR") + "/tools/hostsim/cenario-demo.json"});
+                   PastaFontes() + "/tools/hostsim/cenario-demo.json"});
     ASSERT_TRUE(hostsim.waitForStarted(5000));
     ASSERT_TRUE(hostsim.waitForReadyRead(5000));
     const QString linha = QString::fromUtf8(hostsim.readLine()).trimmed();

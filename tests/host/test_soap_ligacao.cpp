@@ -253,7 +253,7 @@ TEST(LigacaoHostConfiguracao, ReleAConfiguracaoACadaChamada) {
 // HTTPS: the host's certificate is verified (an unknown authority fails the
 // call); the authority and the terminal's client certificate are settings.
 TEST(LigacaoHostHttps, VerificaOHostEApresentaCertificadoDoTerminal) {
-    const QString certs = qEnvironmentVariable("TERMORA_SOURCE_DIR") + "/tests/host/certificados/";
+    const QString certs = PastaFontes() + "/tests/host/certificados/";
     const auto le = [&](const char *nome) {
         QFile f(certs + nome);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
