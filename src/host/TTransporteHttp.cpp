@@ -141,12 +141,16 @@ bool TTransporteHttp::Posta(const QUrl &url, const QByteArray &tipo, const QByte
         laco.quit();
     };
     const auto le = [&](bool fechado) {
+        if (terminou)
+            return;
         recebido += socket->readAll();
         estado = Analisa(recebido, fechado, maximo, resposta);
         if (estado != 0)
             termina();
     };
     QObject::connect(&prazo, &QTimer::timeout, &laco, [&] {
+        if (terminou)
+            return;
         problema = QStringLiteral("tempo esgotado");
         termina();
     });
@@ -156,17 +160,12 @@ bool TTransporteHttp::Posta(const QUrl &url, const QByteArray &tipo, const QByte
     else
         QObject::connect(socket.get(), &QTcpSocket::connected, &laco, [&] { socket->write(pedido); });
     QObject::connect(socket.get(), &QTcpSocket::readyRead, &laco, [&] { le(false); });
-    QObject::connect(socket.get(), &QTcpSocket::disconnected, &laco, [&] {
-        if (!terminou)
-            le(true);
-    });
+    QObject::connect(socket.get(), &QTcpSocket::disconnected, &laco, [&] { le(true); });
     QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &laco, [&](QAbstractSocket::SocketError e) {
         if (terminou)
             return;
-        if (e == QAbstractSocket::RemoteHostClosedError) {
-            le(true);
-            return;
-        }
+        if (e == QAbstractSocket::RemoteHostClosedError)
+            return le(true);
         problema = socket->errorString();
         termina();
     });
