@@ -93,12 +93,14 @@ QString SemControle(const QString &s) {
 
 TfmPagviaBaseTrans::TfmPagviaBaseTrans(const QString &pasta, QObject *parent)
     : QObject(parent), g_pasta(pasta), g_ligacao(new TLigacaoHost(pasta, this)),
-      g_relogio([] { return QDateTime::currentDateTime(); }) {
+      g_relogio([] { return QDateTime::currentDateTime(); }),
+      g_arquivoLista(pasta, kArquivoListaTrans, kArquivoPendente) {
   mdListaTrans.DefineCampos(CamposListaTrans());
   mdListaTrans.Open();
   Configuracao::PreparaDataSet(mdCfg);
   LerConfiguracao();
   LerListaTransacao();
+  IncorporaPendente();
 }
 
 TfmPagviaBaseTrans::~TfmPagviaBaseTrans() {
@@ -830,81 +832,45 @@ const QVector<TDefCampo> &TfmPagviaBaseTrans::CamposListaTrans() {
 }
 
 bool TfmPagviaBaseTrans::LerListaTransacao() {
-  const bool ok = DataSetTexto::LerTexto(g_pasta, kArquivoListaTrans, mdListaTrans);
-  g_linhasLista.clear();
-  g_arquivoLista.clear();
-  g_listaAlterada = true;
+  const bool ok = g_arquivoLista.Le(mdListaTrans);
   if (g_tela)
     g_tela->Recarrega();
   return ok;
 }
 
-void TfmPagviaBaseTrans::InvalidaRegistro(int indice) {
-  if (indice >= 0 && indice < g_linhasLista.size()) {
-    g_linhasLista[indice].clear();
-    g_listaAlterada = true;
-  }
-}
-
-// One record in the file form: "%5.5d%-50s%s" and CR LF for every field.
-QByteArray TfmPagviaBaseTrans::FormataRegistro(int indice) const {
-  const QVector<TDefCampo> &campos = mdListaTrans.Campos();
-  char numero[16];
-  std::snprintf(numero, sizeof numero, "%5.5d", indice + 1);
-  QByteArray saida;
-  saida.reserve(campos.size() * 64);
-  for (int c = 0; c < campos.size(); ++c) {
-    saida.append(numero);
-    const QByteArray nome = Ansi::ParaAnsi(campos[c].nome);
-    saida.append(nome);
-    saida.append(qMax<qsizetype>(0, 50 - nome.size()), ' ');
-    const QVariant &v = mdListaTrans.Valor(indice, c);
-    if (!v.isNull()) {
-      switch (campos[c].tipo) {
-      case TTipoCampo::Integer:
-        saida.append(QByteArray::number(v.toInt()));
-        break;
-      case TTipoCampo::DateTime:
-        saida.append(Ansi::ParaAnsi(Regional::FormataDataHora(v.toDateTime())));
-        break;
-      default:
-        saida.append(Ansi::ParaAnsi(v.toString()));
-        break;
-      }
-    }
-    saida.append("\r\n", 2);
-  }
-  return saida;
-}
-
 bool TfmPagviaBaseTrans::GravarListaTransacao() {
-  // Same bytes as the dataset writer, but records already written keep their
-  // bytes: an append formats one record, not the whole journal.
-  mdListaTrans.Post();
-  const int total = mdListaTrans.RecordCount();
-  if (g_linhasLista.size() > total) {
-    g_linhasLista.resize(total);
-    g_listaAlterada = true;
-  }
-  const int jaEscritos = g_linhasLista.size();
-  g_linhasLista.resize(total);
-  if (g_listaAlterada) {
-    g_arquivoLista.clear();
-    for (int r = 0; r < total; ++r) {
-      if (g_linhasLista[r].isEmpty())
-        g_linhasLista[r] = FormataRegistro(r);
-      g_arquivoLista.append(g_linhasLista[r]);
-    }
-  } else {
-    for (int r = jaEscritos; r < total; ++r) {
-      g_linhasLista[r] = FormataRegistro(r);
-      g_arquivoLista.append(g_linhasLista[r]);
-    }
-  }
-  g_listaAlterada = false;
+  const bool ok = g_arquivoLista.Grava(mdListaTrans);
   if (g_tela)
     g_tela->Recarrega();
-  return ArquivoSeguro::Grava(DataSetTexto::Caminho(g_pasta, kArquivoListaTrans), g_arquivoLista);
+  return ok;
+}
+
+// A money movement the terminal sent and never journalled (it stopped during
+// the call) is journalled now, unanswered, so the undo finds it.
+void TfmPagviaBaseTrans::IncorporaPendente() {
+  TDataSet pendente(CamposListaTrans());
+  if (!g_arquivoLista.LePendente(pendente))
+    return;
+  pendente.First();
+  const int iNsu = mdListaTrans.IndiceCampo("NSU");
+  const int iTipo = mdListaTrans.IndiceCampo("TIPOTRANS");
+  bool journalled = false;
+  for (int r = 0; r < mdListaTrans.RecordCount() && !journalled; ++r)
+    journalled = mdListaTrans.Valor(r, iNsu) == pendente.ValorAtual(iNsu) &&
+                 mdListaTrans.Valor(r, iTipo) == pendente.ValorAtual(iTipo);
+  if (!journalled) {
+    const int posicao = mdListaTrans.RecNo();
+    mdListaTrans.Append();
+    for (int c = 0; c < mdListaTrans.FieldCount(); ++c)
+      mdListaTrans.DefineValorAtual(c, pendente.ValorAtual(c));
+    SetCampoInt("NRO", mdListaTrans.RecordCount());
+    mdListaTrans.Post();
+    if (!GravarListaTransacao())
+      return; // kept for the next start
+    if (posicao > 0)
+      mdListaTrans.SetRecNo(posicao);
+  }
+  g_arquivoLista.RemovePendente();
 }
 
 void TfmPagviaBaseTrans::SetCampoStr(const QString &campo, const QString &valor) {
@@ -958,7 +924,7 @@ void TfmPagviaBaseTrans::PreRegistraTransacao(const QString &tipotrans, const QS
   PreencheRegistro(tipotrans, desctrans, -1);
   mdListaTrans.Post();
   g_registroPrevio = mdListaTrans.RecNo() - 1;
-  GravarListaTransacao();
+  g_arquivoLista.GravaPendente(mdListaTrans, g_registroPrevio);
   if (posicao > 0)
     mdListaTrans.SetRecNo(posicao);
 }
@@ -970,16 +936,18 @@ void TfmPagviaBaseTrans::RegistraTransacao(const QString &tipotrans, const QStri
     // completes the record written before the call
     mdListaTrans.SetRecNo(g_registroPrevio + 1);
     mdListaTrans.Edit();
-    InvalidaRegistro(g_registroPrevio);
   } else {
     mdListaTrans.Append();
     SetCampoInt("NRO", mdListaTrans.RecordCount());
     SetCampoDataHora("DATAHORA", Agora());
   }
+  const bool pendente = g_registroPrevio >= 0;
   g_registroPrevio = -1;
   PreencheRegistro(tipotrans, desctrans, result);
   mdListaTrans.Post();
-  GravarListaTransacao();
+  // the pending copy goes only once the journal holds the answer
+  if (GravarListaTransacao() && pendente)
+    g_arquivoLista.RemovePendente();
   if (posicao > 0)
     mdListaTrans.SetRecNo(posicao);
   CursorEspera(false);
@@ -1039,7 +1007,7 @@ void TfmPagviaBaseTrans::MarcaDesfazEnviado(int recno) {
   SetCampoInt("ENVIO_DESFAZ", 1);
   SetCampoStr("SITUACAO", QStringLiteral("N"));
   mdListaTrans.Post();
-  InvalidaRegistro(recno - 1);
+  g_arquivoLista.Alterado(recno - 1);
 }
 
 void TfmPagviaBaseTrans::MarcaTransacaoCancelada(int recno) {
@@ -1049,7 +1017,7 @@ void TfmPagviaBaseTrans::MarcaTransacaoCancelada(int recno) {
   mdListaTrans.Edit();
   SetCampoStr("SITUACAO", QStringLiteral("C"));
   mdListaTrans.Post();
-  InvalidaRegistro(recno - 1);
+  g_arquivoLista.Alterado(recno - 1);
 }
 
 bool TfmPagviaBaseTrans::VerificaDadosCancelamento() {
@@ -1090,9 +1058,7 @@ bool TfmPagviaBaseTrans::VerificaAbertura() {
 
 void TfmPagviaBaseTrans::LimparListaTransacao() {
   DataSetTexto::InicializaClientDataSet(mdListaTrans);
-  g_linhasLista.clear();
-  g_arquivoLista.clear();
-  g_listaAlterada = true;
+  g_arquivoLista.Reinicia();
   g_registroPrevio = -1;
   GravarListaTransacao();
 }

@@ -21,6 +21,7 @@
 
 #include "data/TDataSet.h"
 #include "host/HostPagviaServ.h"
+#include "host/TArquivoListaTrans.h"
 
 class TfmListaTransacao;
 
@@ -28,6 +29,8 @@ class TfmPagviaBaseTrans : public QObject {
   Q_OBJECT
 public:
   inline static const QString kArquivoListaTrans = QStringLiteral("PAGVIALISTATRANS.TXT");
+  // A money movement waiting for the host's answer (see TArquivoListaTrans).
+  inline static const QString kArquivoPendente = QStringLiteral("PAGVIATRANSPENDENTE.TXT");
 
   // Local results of operations that reach no host: an operation kind or a
   // transaction type the catalogue does not know. Never 0: callers take 0 for
@@ -262,8 +265,7 @@ private:
   // journal
   bool LerListaTransacao();
   bool GravarListaTransacao();
-  void InvalidaRegistro(int indice);
-  QByteArray FormataRegistro(int indice) const;
+  void IncorporaPendente();
   void PreRegistraTransacao(const QString &tipotrans, const QString &desctrans);
   void RegistraTransacao(const QString &tipotrans, const QString &desctrans, int result);
   void PreencheRegistro(const QString &tipotrans, const QString &desctrans, int result);
@@ -282,12 +284,7 @@ private:
   std::function<QDateTime()> g_relogio;
   TDataSet mdCfg;
   TDataSet mdListaTrans;
-  // The journal file as last written and the serialised form of each of its
-  // records: a rewrite formats only the records appended or changed since
-  // (an empty entry), and a pure append only adds their bytes.
-  QByteArray g_arquivoLista;
-  QVector<QByteArray> g_linhasLista;
-  bool g_listaAlterada = true;
+  TArquivoListaTrans g_arquivoLista;
   // The record written before the call of a money-moving request; the
   // journal entry after the call completes it.
   int g_registroPrevio = -1;

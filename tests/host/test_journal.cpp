@@ -345,29 +345,56 @@ TEST_F(DiarioTrans, TextosLongosCortadosAoTamanhoDoCampo) {
   EXPECT_EQ(Campo(d, 1, "CUPOM"), t->g_strcupom.remove('\r').remove('\n').left(999));
 }
 
-// A terminal that dies while the host books a sale finds, when it starts
-// again, the sale journalled without an answer, and undoes it.
-TEST_F(DiarioTrans, QuedaDoTerminalDuranteAVendaDeixaVendaADesfazer) {
-  QByteArray noDisco;
+// A terminal that dies while the host books a sale: whatever the crash left
+// on disk, the next start journals the sale exactly once and undoes it unless
+// its answer was journalled.
+TEST_F(DiarioTrans, QuedaDoTerminalDuranteAVenda) {
+  const QString diario = TfmPagviaBaseTrans::kArquivoListaTrans;
+  const QString pendente = TfmPagviaBaseTrans::kArquivoPendente;
+  QByteArray diarioDurante, pendenteDurante, diarioDepois;
   {
     auto t = Sessao();
+    ASSERT_EQ(t->ConsultaListaProdutoCartao(kCartao), 0);
     // runs inside the call, while the terminal waits for the host
-    QTimer::singleShot(0, [&] { noDisco = pasta.Le(TfmPagviaBaseTrans::kArquivoListaTrans); });
+    QTimer::singleShot(0, [&] {
+      diarioDurante = pasta.Le(diario);
+      pendenteDurante = pasta.Le(pendente);
+    });
     ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorAprovado), 0);
+    diarioDepois = pasta.Le(diario);
   }
-  ASSERT_FALSE(noDisco.isEmpty());
-  pasta.Escreve(TfmPagviaBaseTrans::kArquivoListaTrans, noDisco); // what the crash left
-  TDataSet d = LeDiario();
-  ASSERT_EQ(d.RecordCount(), 1);
-  EXPECT_EQ(Campo(d, 1, "RESULT"), "-1");
-  EXPECT_EQ(Campo(d, 1, "SITUACAO"), "P");
-  EXPECT_EQ(Campo(d, 1, "TIPOTRANS"), "200");
+  ASSERT_FALSE(pendenteDurante.isEmpty());
+  EXPECT_FALSE(pasta.Existe(pendente)); // gone once the answer is journalled
 
-  auto depois = Sessao();
-  host.LimpaRequisicoes();
-  ASSERT_EQ(depois->ConsultaListaProdutoCartao(kCartao), 0);
-  EXPECT_EQ(OperacoesRecebidas(), QStringList({"DesfazVendaDebito", "ConsultaCartao"}));
-  EXPECT_TRUE(host.Regras().Transacoes().value(0).desfeita);
+  struct Caso {
+    const char *quando;
+    QByteArray diario;
+    bool desfaz;
+  };
+  const QVector<Caso> casos = {
+      {"durante a chamada", diarioDurante, true},
+      {"no meio da gravacao da resposta", diarioDepois.left(diarioDepois.size() - 7), true},
+      {"antes de apagar o pendente", diarioDepois, false},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.quando);
+    pasta.Escreve(diario, c.diario);
+    pasta.Escreve(pendente, pendenteDurante);
+    host.LimpaRequisicoes();
+    auto depois = Sessao();
+    EXPECT_FALSE(pasta.Existe(pendente));
+    TDataSet d = LeDiario();
+    ASSERT_EQ(d.RecordCount(), 2);
+    EXPECT_EQ(Campo(d, 2, "TIPOTRANS"), "200");
+    EXPECT_EQ(Campo(d, 2, "NRO"), "2");
+    EXPECT_EQ(Campo(d, 2, "RESULT"), c.desfaz ? "-1" : "0");
+    EXPECT_EQ(Campo(d, 2, "SITUACAO"), c.desfaz ? "P" : "");
+
+    ASSERT_EQ(depois->ConsultaListaProdutoCartao(kCartao), 0);
+    EXPECT_EQ(OperacoesRecebidas(), c.desfaz ? QStringList({"DesfazVendaDebito", "ConsultaCartao"})
+                                             : QStringList({"ConsultaCartao"}));
+    EXPECT_EQ(pasta.Le(diario), DataSetTexto::GravarBytes(depois->ListaTrans()));
+  }
 }
 
 TEST_F(DiarioTrans, JanelaMostraODiarioComSuasColunas) {

@@ -1,0 +1,206 @@
+#include "host/TArquivoListaTrans.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "crypto/Ansi.h"
+#include "data/ArquivoSeguro.h"
+#include "data/Regional.h"
+
+namespace {
+
+// Start of the line holding position pos (0 when pos is before the first byte).
+qsizetype InicioLinha(const QByteArray &dados, qsizetype pos) {
+  return pos < 0 ? 0 : dados.lastIndexOf('\n', pos) + 1;
+}
+
+// Bytes of the file without a last record that a crash cut short: one that
+// does not end the file with a line end, holds a zero byte, or has fewer
+// lines than the record has fields. ultimaChave receives the record number
+// of the last record kept.
+QByteArray SemRegistroCortado(const QByteArray &dados, int campos, QByteArray &ultimaChave) {
+  ultimaChave.clear();
+  if (dados.isEmpty())
+    return dados;
+  // the lines of the last record share its five-character key
+  qsizetype fim = dados.size();
+  if (dados.endsWith('\n'))
+    --fim;
+  if (fim > 0 && dados[fim - 1] == '\r')
+    --fim;
+  const qsizetype inicioUltima = InicioLinha(dados, fim - 1);
+  const QByteArray chave = dados.mid(inicioUltima, 5);
+  qsizetype inicio = inicioUltima;
+  int linhas = 1;
+  while (inicio > 0) {
+    const qsizetype anterior = InicioLinha(dados, inicio - 2);
+    if (dados.mid(anterior, 5) != chave)
+      break;
+    inicio = anterior;
+    ++linhas;
+  }
+  const bool inteiro =
+      dados.endsWith('\n') && linhas >= campos && !dados.mid(inicio).contains('\0');
+  if (inteiro) {
+    ultimaChave = chave;
+    return dados;
+  }
+  QByteArray resto = dados.left(inicio);
+  if (!resto.isEmpty()) {
+    const qsizetype ultima = InicioLinha(resto, resto.size() - 2);
+    ultimaChave = resto.mid(ultima, 5);
+  }
+  return resto;
+}
+
+} // namespace
+
+TArquivoListaTrans::TArquivoListaTrans(const QString &pasta, const QString &nome,
+                                       const QString &nomePendente)
+    : g_caminho(QDir(pasta).filePath(nome)), g_pasta(pasta), g_nomePendente(nomePendente) {}
+
+QByteArray TArquivoListaTrans::FormataRegistro(const TDataSet &ds, int indice, int numero) {
+  const QVector<TDefCampo> &campos = ds.Campos();
+  char chave[16];
+  std::snprintf(chave, sizeof chave, "%5.5d", numero);
+  QByteArray saida;
+  saida.reserve(campos.size() * 64);
+  for (int c = 0; c < campos.size(); ++c) {
+    saida.append(chave);
+    const QByteArray nome = Ansi::ParaAnsi(campos[c].nome);
+    saida.append(nome);
+    saida.append(qMax<qsizetype>(0, 50 - nome.size()), ' ');
+    const QVariant &v = ds.Valor(indice, c);
+    if (!v.isNull()) {
+      switch (campos[c].tipo) {
+      case TTipoCampo::Integer:
+        saida.append(QByteArray::number(v.toInt()));
+        break;
+      case TTipoCampo::DateTime:
+        saida.append(Ansi::ParaAnsi(Regional::FormataDataHora(v.toDateTime())));
+        break;
+      case TTipoCampo::Float:
+      case TTipoCampo::Currency:
+        saida.append(Ansi::ParaAnsi(Regional::FormataFloat(v.toDouble())));
+        break;
+      case TTipoCampo::Memo: {
+        QString s = v.toString();
+        s.removeIf([](QChar ch) { return ch.unicode() < 32; });
+        saida.append(Ansi::ParaAnsi(s));
+        break;
+      }
+      case TTipoCampo::String:
+        saida.append(Ansi::ParaAnsi(v.toString()));
+        break;
+      }
+    }
+    saida.append("\r\n", 2);
+  }
+  return saida;
+}
+
+bool TArquivoListaTrans::Le(TDataSet &ds) {
+  QFile f(g_caminho);
+  if (!f.exists() || !f.open(QIODevice::ReadOnly)) {
+    DataSetTexto::InicializaClientDataSet(ds);
+    Reinicia();
+    return false;
+  }
+  const QByteArray dados = f.readAll();
+  QByteArray ultimaChave;
+  const QByteArray inteiros = SemRegistroCortado(dados, ds.FieldCount(), ultimaChave);
+  DataSetTexto::LerBytes(inteiros, ds);
+  // What is on disk serves as the start of the next appends only when it is
+  // whole and its records are numbered as this writer numbers them.
+  char esperada[16];
+  std::snprintf(esperada, sizeof esperada, "%5.5d", ds.RecordCount());
+  g_registros = QVector<QByteArray>(ds.RecordCount());
+  g_tamanho = dados.size();
+  g_reescrever =
+      inteiros.size() != dados.size() || (ds.RecordCount() > 0 && ultimaChave != esperada);
+  return true;
+}
+
+void TArquivoListaTrans::Alterado(int indice) {
+  if (indice >= 0 && indice < g_registros.size()) {
+    g_registros[indice].clear();
+    g_reescrever = true;
+  }
+}
+
+void TArquivoListaTrans::Reinicia() {
+  g_registros.clear();
+  g_tamanho = -1;
+  g_reescrever = true;
+}
+
+bool TArquivoListaTrans::ArquivoEhOEscrito() const {
+  const QFileInfo info(g_caminho);
+  return g_tamanho >= 0 && info.exists() && info.size() == g_tamanho;
+}
+
+bool TArquivoListaTrans::Acrescenta(const QByteArray &dados) {
+  QFile f(g_caminho);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    return false;
+  bool ok = f.write(dados) == dados.size() && f.flush();
+  ok = ok && ::fsync(f.handle()) == 0;
+  f.close();
+  return ok;
+}
+
+bool TArquivoListaTrans::Reescreve(TDataSet &ds) {
+  const int total = ds.RecordCount();
+  g_registros.resize(total);
+  QByteArray tudo;
+  for (int r = 0; r < total; ++r) {
+    if (g_registros[r].isEmpty())
+      g_registros[r] = FormataRegistro(ds, r, r + 1);
+    tudo.append(g_registros[r]);
+  }
+  if (!ArquivoSeguro::Grava(g_caminho, tudo)) {
+    g_tamanho = -1;
+    return false;
+  }
+  g_tamanho = tudo.size();
+  g_reescrever = false;
+  return true;
+}
+
+bool TArquivoListaTrans::Grava(TDataSet &ds) {
+  ds.Post();
+  const int total = ds.RecordCount();
+  if (g_reescrever || g_registros.size() > total || !ArquivoEhOEscrito())
+    return Reescreve(ds);
+  QByteArray novos;
+  for (int r = g_registros.size(); r < total; ++r) {
+    g_registros.append(FormataRegistro(ds, r, r + 1));
+    novos.append(g_registros.last());
+  }
+  if (novos.isEmpty())
+    return true;
+  if (Acrescenta(novos)) {
+    g_tamanho += novos.size();
+    return true;
+  }
+  // the file may now end in a cut record: replace it whole
+  return Reescreve(ds);
+}
+
+bool TArquivoListaTrans::GravaPendente(TDataSet &ds, int indice) {
+  return ArquivoSeguro::Grava(QDir(g_pasta).filePath(g_nomePendente),
+                              FormataRegistro(ds, indice, 1));
+}
+
+bool TArquivoListaTrans::LePendente(TDataSet &registro) const {
+  return QFileInfo::exists(QDir(g_pasta).filePath(g_nomePendente)) &&
+         DataSetTexto::LerTexto(g_pasta, g_nomePendente, registro) && registro.RecordCount() == 1;
+}
+
+void TArquivoListaTrans::RemovePendente() {
+  QFile::remove(QDir(g_pasta).filePath(g_nomePendente));
+}
