@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include "AjudaHost.h"
 #include "TerminalSimulado.h"
 
 using namespace terminal_teste;
@@ -19,8 +20,7 @@ protected:
   };
   // Runs the tool while this process keeps serving the host.
   Saida Roda(const QStringList &args) {
-    const QString programa =
-        qEnvironmentVariable("TERMORA_BINARY_DIR") + "/tools/diag/termora-diag";
+    const QString programa = AjudaHost::PastaBuild() + "/tools/diag/termora-diag";
     EXPECT_TRUE(QFile::exists(programa))
         << "build the termora-diag target first: " << programa.toStdString();
     QProcess p;
