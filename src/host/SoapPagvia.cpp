@@ -22,596 +22,655 @@ constexpr int kAninhamentoMaximo = 16;
 // followed wherever their independent element stands.
 
 struct TNo {
-    QString nome; // local name
-    QString ns;
-    QString ref;  // id this element points at (href="#x", enc:ref="x")
-    QString texto;
-    bool nulo = false;
-    QVector<int> filhos;
+  QString nome; // local name
+  QString ns;
+  QString ref; // id this element points at (href="#x", enc:ref="x")
+  QString texto;
+  bool nulo = false;
+  QVector<int> filhos;
 };
 
 class TArvore {
 public:
-    bool Le(const QByteArray &xml, QString *erro) {
-        QXmlStreamReader r(xml);
-        QVector<int> pilha;
-        while (!r.atEnd()) {
-            switch (r.readNext()) {
-            case QXmlStreamReader::DTD:
-            case QXmlStreamReader::EntityReference:
-                return Falha(erro, QStringLiteral("declaração de documento ou entidade na mensagem"));
-            case QXmlStreamReader::StartElement: {
-                if (pilha.size() >= kProfundidadeMaxima)
-                    return Falha(erro, QStringLiteral("mensagem aninhada demais"));
-                TNo no;
-                no.nome = r.name().toString();
-                no.ns = r.namespaceUri().toString();
-                for (const QXmlStreamAttribute &a : r.attributes()) {
-                    const auto nome = a.name();
-                    if (nome == QLatin1String("id")) {
-                        if (!ids.contains(a.value().toString()))
-                            ids.insert(a.value().toString(), nos.size());
-                    } else if (nome == QLatin1String("href") && a.value().startsWith(QLatin1Char('#'))) {
-                        no.ref = a.value().mid(1).toString();
-                    } else if (nome == QLatin1String("ref") && !a.namespaceUri().isEmpty()) {
-                        no.ref = a.value().toString();
-                    } else if (nome == QLatin1String("nil") && a.namespaceUri() == kNsXsi) {
-                        no.nulo = a.value() == QLatin1String("true") || a.value() == QLatin1String("1");
-                    }
-                }
-                if (!pilha.isEmpty())
-                    nos[pilha.last()].filhos << nos.size();
-                pilha << nos.size();
-                nos << no;
-                break;
-            }
-            case QXmlStreamReader::EndElement:
-                pilha.removeLast();
-                break;
-            case QXmlStreamReader::Characters:
-                if (!pilha.isEmpty())
-                    nos[pilha.last()].texto += r.text();
-                break;
-            default:
-                break;
-            }
+  bool Le(const QByteArray &xml, QString *erro) {
+    QXmlStreamReader r(xml);
+    QVector<int> pilha;
+    while (!r.atEnd()) {
+      switch (r.readNext()) {
+      case QXmlStreamReader::DTD:
+      case QXmlStreamReader::EntityReference:
+        return Falha(erro, QStringLiteral("declaração de documento ou entidade na mensagem"));
+      case QXmlStreamReader::StartElement: {
+        if (pilha.size() >= kProfundidadeMaxima)
+          return Falha(erro, QStringLiteral("mensagem aninhada demais"));
+        TNo no;
+        no.nome = r.name().toString();
+        no.ns = r.namespaceUri().toString();
+        for (const QXmlStreamAttribute &a : r.attributes()) {
+          const auto nome = a.name();
+          if (nome == QLatin1String("id")) {
+            if (!ids.contains(a.value().toString()))
+              ids.insert(a.value().toString(), nos.size());
+          } else if (nome == QLatin1String("href") && a.value().startsWith(QLatin1Char('#'))) {
+            no.ref = a.value().mid(1).toString();
+          } else if (nome == QLatin1String("ref") && !a.namespaceUri().isEmpty()) {
+            no.ref = a.value().toString();
+          } else if (nome == QLatin1String("nil") && a.namespaceUri() == kNsXsi) {
+            no.nulo = a.value() == QLatin1String("true") || a.value() == QLatin1String("1");
+          }
         }
-        if (r.hasError())
-            return Falha(erro, QStringLiteral("XML ilegível: ") + r.errorString());
-        if (nos.isEmpty())
-            return Falha(erro, QStringLiteral("mensagem vazia"));
-        return true;
+        if (!pilha.isEmpty())
+          nos[pilha.last()].filhos << nos.size();
+        pilha << nos.size();
+        nos << no;
+        break;
+      }
+      case QXmlStreamReader::EndElement:
+        pilha.removeLast();
+        break;
+      case QXmlStreamReader::Characters:
+        if (!pilha.isEmpty())
+          nos[pilha.last()].texto += r.text();
+        break;
+      default:
+        break;
+      }
     }
+    if (r.hasError())
+      return Falha(erro, QStringLiteral("XML ilegível: ") + r.errorString());
+    if (nos.isEmpty())
+      return Falha(erro, QStringLiteral("mensagem vazia"));
+    return true;
+  }
 
-    // The element a reference leads to (the element itself when it holds its value).
-    int Resolve(int i, QString *erro) const {
-        for (int passos = 0; i >= 0 && !nos[i].ref.isEmpty(); ++passos) {
-            if (passos >= kAninhamentoMaximo) {
-                Falha(erro, QStringLiteral("referências em ciclo"));
-                return -1;
-            }
-            i = ids.value(nos[i].ref, -1);
-            if (i < 0)
-                Falha(erro, QStringLiteral("referência sem elemento"));
-        }
-        return i;
-    }
-
-    int Filho(int i, const QString &nome) const {
-        for (int f : nos[i].filhos)
-            if (nos[f].nome == nome)
-                return f;
+  // The element a reference leads to (the element itself when it holds its value).
+  int Resolve(int i, QString *erro) const {
+    for (int passos = 0; i >= 0 && !nos[i].ref.isEmpty(); ++passos) {
+      if (passos >= kAninhamentoMaximo) {
+        Falha(erro, QStringLiteral("referências em ciclo"));
         return -1;
+      }
+      i = ids.value(nos[i].ref, -1);
+      if (i < 0)
+        Falha(erro, QStringLiteral("referência sem elemento"));
     }
+    return i;
+  }
 
-    // The Body of a SOAP 1.2 (or 1.1) envelope, -1 when there is none.
-    int Corpo(QString *erro) const {
-        const TNo &env = nos[0];
-        if (env.nome != QLatin1String("Envelope") || (env.ns != kNsEnvelope12 && env.ns != kNsEnvelope11)) {
-            Falha(erro, QStringLiteral("não é um envelope SOAP"));
-            return -1;
-        }
-        for (int f : env.filhos)
-            if (nos[f].nome == QLatin1String("Body") && nos[f].ns == env.ns)
-                return f;
-        Falha(erro, QStringLiteral("envelope sem corpo"));
-        return -1;
+  int Filho(int i, const QString &nome) const {
+    for (int f : nos[i].filhos)
+      if (nos[f].nome == nome)
+        return f;
+    return -1;
+  }
+
+  // The Body of a SOAP 1.2 (or 1.1) envelope, -1 when there is none.
+  int Corpo(QString *erro) const {
+    const TNo &env = nos[0];
+    if (env.nome != QLatin1String("Envelope") ||
+        (env.ns != kNsEnvelope12 && env.ns != kNsEnvelope11)) {
+      Falha(erro, QStringLiteral("não é um envelope SOAP"));
+      return -1;
     }
+    for (int f : env.filhos)
+      if (nos[f].nome == QLatin1String("Body") && nos[f].ns == env.ns)
+        return f;
+    Falha(erro, QStringLiteral("envelope sem corpo"));
+    return -1;
+  }
 
-    static bool Falha(QString *erro, const QString &texto) {
-        if (erro)
-            *erro = texto;
-        return false;
-    }
+  static bool Falha(QString *erro, const QString &texto) {
+    if (erro)
+      *erro = texto;
+    return false;
+  }
 
-    QVector<TNo> nos;
-    QHash<QString, int> ids;
+  QVector<TNo> nos;
+  QHash<QString, int> ids;
 };
 
 // A host text: what survives the 8-bit ANSI form of the terminal side.
-QString TextoHost(const QString &s) { return Ansi::DeAnsi(Ansi::ParaAnsi(s)); }
+QString TextoHost(const QString &s) {
+  return Ansi::DeAnsi(Ansi::ParaAnsi(s));
+}
 
 // ---------------------------------------------------------------------------
 // The data objects, member by member.
 
 template <class T> struct TCampo {
-    const char *nome;
-    QString T::*texto = nullptr;
-    int T::*inteiro = nullptr;
+  const char *nome;
+  QString T::*texto = nullptr;
+  int T::*inteiro = nullptr;
 };
 
 template <class T> const QVector<TCampo<T>> &Campos();
 
-#define CAMPO(T, m) TCampo<T>{#m, &T::m, nullptr}
-#define CAMPOINT(T, m) TCampo<T>{#m, nullptr, &T::m}
+#define CAMPO(T, m)                                                                                \
+  TCampo<T> {                                                                                      \
+#m, &T::m, nullptr                                                                             \
+  }
+#define CAMPOINT(T, m)                                                                             \
+  TCampo<T> {                                                                                      \
+#m, nullptr, &T::m                                                                             \
+  }
 
 template <> const QVector<TCampo<TRemListaProdutoFrota>> &Campos() {
-    using T = TRemListaProdutoFrota;
-    static const QVector<TCampo<T>> c = {CAMPO(T, cod_produto), CAMPO(T, desc_produto)};
-    return c;
+  using T = TRemListaProdutoFrota;
+  static const QVector<TCampo<T>> c = {CAMPO(T, cod_produto), CAMPO(T, desc_produto)};
+  return c;
 }
 template <> const QVector<TCampo<TRemListaGrpProdutoFrota>> &Campos() {
-    using T = TRemListaGrpProdutoFrota;
-    static const QVector<TCampo<T>> c = {CAMPO(T, grp_combserv), CAMPO(T, desc_combserv), CAMPO(T, totprod)};
-    return c;
+  using T = TRemListaGrpProdutoFrota;
+  static const QVector<TCampo<T>> c = {CAMPO(T, grp_combserv), CAMPO(T, desc_combserv),
+                                       CAMPO(T, totprod)};
+  return c;
 }
 template <> const QVector<TCampo<TRemListaDadosCartao>> &Campos() {
-    using T = TRemListaDadosCartao;
-    static const QVector<TCampo<T>> c = {CAMPO(T, cod_rede),         CAMPO(T, nome_produto),
-                                         CAMPO(T, tipo_oper),        CAMPO(T, ver_senha),
-                                         CAMPO(T, ver_cvc),          CAMPOINT(T, frota_cartao),
-                                         CAMPO(T, frota_versaotab),  CAMPOINT(T, frota_qtdgrp),
-                                         CAMPOINT(T, frota_qtdselprod)};
-    return c;
+  using T = TRemListaDadosCartao;
+  static const QVector<TCampo<T>> c = {
+      CAMPO(T, cod_rede),        CAMPO(T, nome_produto),    CAMPO(T, tipo_oper),
+      CAMPO(T, ver_senha),       CAMPO(T, ver_cvc),         CAMPOINT(T, frota_cartao),
+      CAMPO(T, frota_versaotab), CAMPOINT(T, frota_qtdgrp), CAMPOINT(T, frota_qtdselprod)};
+  return c;
 }
 template <> const QVector<TCampo<TRemListaDadosCpf>> &Campos() {
-    using T = TRemListaDadosCpf;
-    static const QVector<TCampo<T>> c = {CAMPO(T, cod_rede), CAMPO(T, nome_produto), CAMPO(T, tipo_oper),
-                                         CAMPO(T, ver_senha), CAMPO(T, ver_cvc),      CAMPO(T, cartao),
-                                         CAMPO(T, token)};
-    return c;
+  using T = TRemListaDadosCpf;
+  static const QVector<TCampo<T>> c = {
+      CAMPO(T, cod_rede), CAMPO(T, nome_produto), CAMPO(T, tipo_oper), CAMPO(T, ver_senha),
+      CAMPO(T, ver_cvc),  CAMPO(T, cartao),       CAMPO(T, token)};
+  return c;
 }
 template <> const QVector<TCampo<TRemListaPlanoCompra>> &Campos() {
-    using T = TRemListaPlanoCompra;
-    static const QVector<TCampo<T>> c = {CAMPO(T, id_plano_compra), CAMPO(T, descricao)};
-    return c;
+  using T = TRemListaPlanoCompra;
+  static const QVector<TCampo<T>> c = {CAMPO(T, id_plano_compra), CAMPO(T, descricao)};
+  return c;
 }
 template <> const QVector<TCampo<TRemListaDividas>> &Campos() {
-    using T = TRemListaDividas;
-    static const QVector<TCampo<T>> c = {CAMPO(T, cartao),  CAMPO(T, id_produto), CAMPO(T, nome),
-                                         CAMPO(T, id_transacao), CAMPO(T, id_fatura), CAMPO(T, tipo),
-                                         CAMPO(T, datalan), CAMPO(T, dataven),    CAMPO(T, valor),
-                                         CAMPO(T, juros),   CAMPO(T, multa),      CAMPO(T, desconto),
-                                         CAMPO(T, total)};
-    return c;
+  using T = TRemListaDividas;
+  static const QVector<TCampo<T>> c = {
+      CAMPO(T, cartao),    CAMPO(T, id_produto), CAMPO(T, nome),    CAMPO(T, id_transacao),
+      CAMPO(T, id_fatura), CAMPO(T, tipo),       CAMPO(T, datalan), CAMPO(T, dataven),
+      CAMPO(T, valor),     CAMPO(T, juros),      CAMPO(T, multa),   CAMPO(T, desconto),
+      CAMPO(T, total)};
+  return c;
 }
 template <> const QVector<TCampo<TRemListaProdOperCelular>> &Campos() {
-    using T = TRemListaProdOperCelular;
-    static const QVector<TCampo<T>> c = {CAMPO(T, codigo), CAMPO(T, produto), CAMPO(T, valor)};
-    return c;
+  using T = TRemListaProdOperCelular;
+  static const QVector<TCampo<T>> c = {CAMPO(T, codigo), CAMPO(T, produto), CAMPO(T, valor)};
+  return c;
 }
 template <> const QVector<TCampo<TRemListaOperRecargacel>> &Campos() {
-    using T = TRemListaOperRecargacel;
-    static const QVector<TCampo<T>> c = {CAMPOINT(T, nitem), CAMPO(T, codigo), CAMPO(T, operadora)};
-    return c;
+  using T = TRemListaOperRecargacel;
+  static const QVector<TCampo<T>> c = {CAMPOINT(T, nitem), CAMPO(T, codigo), CAMPO(T, operadora)};
+  return c;
 }
 
 #undef CAMPO
 #undef CAMPOINT
 
 template <class T> QString NomeTipo();
-template <> QString NomeTipo<TRemListaProdutoFrota>() { return QStringLiteral("ListaProdutoFrota"); }
-template <> QString NomeTipo<TRemListaGrpProdutoFrota>() { return QStringLiteral("ListaGrpProdutoFrota"); }
-template <> QString NomeTipo<TRemListaDadosCartao>() { return QStringLiteral("ListaDadosCartao"); }
-template <> QString NomeTipo<TRemListaDadosCpf>() { return QStringLiteral("ListaDadosCpf"); }
-template <> QString NomeTipo<TRemListaPlanoCompra>() { return QStringLiteral("ListaPlanoCompra"); }
-template <> QString NomeTipo<TRemListaDividas>() { return QStringLiteral("ListaDividas"); }
-template <> QString NomeTipo<TRemListaProdOperCelular>() { return QStringLiteral("ListaProdOperCelular"); }
-template <> QString NomeTipo<TRemListaOperRecargacel>() { return QStringLiteral("ListaOperRecargacel"); }
+template <> QString NomeTipo<TRemListaProdutoFrota>() {
+  return QStringLiteral("ListaProdutoFrota");
+}
+template <> QString NomeTipo<TRemListaGrpProdutoFrota>() {
+  return QStringLiteral("ListaGrpProdutoFrota");
+}
+template <> QString NomeTipo<TRemListaDadosCartao>() {
+  return QStringLiteral("ListaDadosCartao");
+}
+template <> QString NomeTipo<TRemListaDadosCpf>() {
+  return QStringLiteral("ListaDadosCpf");
+}
+template <> QString NomeTipo<TRemListaPlanoCompra>() {
+  return QStringLiteral("ListaPlanoCompra");
+}
+template <> QString NomeTipo<TRemListaDividas>() {
+  return QStringLiteral("ListaDividas");
+}
+template <> QString NomeTipo<TRemListaProdOperCelular>() {
+  return QStringLiteral("ListaProdOperCelular");
+}
+template <> QString NomeTipo<TRemListaOperRecargacel>() {
+  return QStringLiteral("ListaOperRecargacel");
+}
 
 // ---------------------------------------------------------------------------
 // Writing.
 
 class TEscritor {
 public:
-    TEscritor(QByteArray &saida, TFormaResposta forma) : w(&saida), g_forma(forma) {
-        w.setAutoFormatting(false);
-    }
+  TEscritor(QByteArray &saida, TFormaResposta forma) : w(&saida), g_forma(forma) {
+    w.setAutoFormatting(false);
+  }
 
-    void InicioEnvelope() {
-        w.writeStartDocument();
-        w.writeNamespace(kNsEnvelope12, QStringLiteral("env"));
-        w.writeNamespace(kNsEncoding12, QStringLiteral("enc"));
-        if (g_forma == TFormaResposta::MultiRefHref)
-            w.writeNamespace(kNsEncoding11, QStringLiteral("enc11"));
-        w.writeNamespace(kNsRpc, QStringLiteral("rpc"));
-        w.writeNamespace(kNsXsd, QStringLiteral("xsd"));
-        w.writeNamespace(kNsXsi, QStringLiteral("xsi"));
-        w.writeNamespace(HostPagviaServ::kNamespace, QStringLiteral("ns1"));
-        w.writeStartElement(kNsEnvelope12, QStringLiteral("Envelope"));
-        w.writeStartElement(kNsEnvelope12, QStringLiteral("Body"));
-    }
-    void FimEnvelope() {
-        w.writeEndElement();
-        w.writeEndElement();
-        w.writeEndDocument();
-    }
+  void InicioEnvelope() {
+    w.writeStartDocument();
+    w.writeNamespace(kNsEnvelope12, QStringLiteral("env"));
+    w.writeNamespace(kNsEncoding12, QStringLiteral("enc"));
+    if (g_forma == TFormaResposta::MultiRefHref)
+      w.writeNamespace(kNsEncoding11, QStringLiteral("enc11"));
+    w.writeNamespace(kNsRpc, QStringLiteral("rpc"));
+    w.writeNamespace(kNsXsd, QStringLiteral("xsd"));
+    w.writeNamespace(kNsXsi, QStringLiteral("xsi"));
+    w.writeNamespace(HostPagviaServ::kNamespace, QStringLiteral("ns1"));
+    w.writeStartElement(kNsEnvelope12, QStringLiteral("Envelope"));
+    w.writeStartElement(kNsEnvelope12, QStringLiteral("Body"));
+  }
+  void FimEnvelope() {
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+  }
 
-    bool Tipado() const { return g_forma != TFormaResposta::SemTipo; }
-    bool MultiRef() const { return g_forma == TFormaResposta::MultiRef || g_forma == TFormaResposta::MultiRefHref; }
+  bool Tipado() const { return g_forma != TFormaResposta::SemTipo; }
+  bool MultiRef() const {
+    return g_forma == TFormaResposta::MultiRef || g_forma == TFormaResposta::MultiRefHref;
+  }
 
-    void Texto(const QString &nome, const QString &valor, const char *tipo = "xsd:string") {
-        w.writeStartElement(nome);
-        if (Tipado())
-            w.writeAttribute(kNsXsi, QStringLiteral("type"), QString::fromLatin1(tipo));
-        Caracteres(valor);
-        w.writeEndElement();
+  void Texto(const QString &nome, const QString &valor, const char *tipo = "xsd:string") {
+    w.writeStartElement(nome);
+    if (Tipado())
+      w.writeAttribute(kNsXsi, QStringLiteral("type"), QString::fromLatin1(tipo));
+    Caracteres(valor);
+    w.writeEndElement();
+  }
+
+  // Carriage returns go as character references: a reader folds a bare
+  // CR LF into LF, and receipts keep their CR LF line ends.
+  void Caracteres(const QString &valor) {
+    const QStringList partes = valor.split(QLatin1Char('\r'));
+    for (int i = 0; i < partes.size(); ++i) {
+      if (i > 0)
+        w.writeEntityReference(QStringLiteral("#13"));
+      if (!partes[i].isEmpty())
+        w.writeCharacters(partes[i]);
     }
+  }
 
-    // Carriage returns go as character references: a reader folds a bare
-    // CR LF into LF, and receipts keep their CR LF line ends.
-    void Caracteres(const QString &valor) {
-        const QStringList partes = valor.split(QLatin1Char('\r'));
-        for (int i = 0; i < partes.size(); ++i) {
-            if (i > 0)
-                w.writeEntityReference(QStringLiteral("#13"));
-            if (!partes[i].isEmpty())
-                w.writeCharacters(partes[i]);
-        }
-    }
-
-    template <class T> void Array(const QString &nome, const QVector<T> &itens) {
-        if (MultiRef()) {
-            const QString id = Referencia(nome);
-            g_pendentes << [this, id, itens] {
-                w.writeStartElement(HostPagviaServ::kNamespace, QStringLiteral("ArrayOf") + NomeTipo<T>());
-                Identifica(id);
-                ConteudoArray(itens);
-                w.writeEndElement();
-            };
-            return;
-        }
-        w.writeStartElement(nome);
+  template <class T> void Array(const QString &nome, const QVector<T> &itens) {
+    if (MultiRef()) {
+      const QString id = Referencia(nome);
+      g_pendentes << [this, id, itens] {
+        w.writeStartElement(HostPagviaServ::kNamespace, QStringLiteral("ArrayOf") + NomeTipo<T>());
+        Identifica(id);
         ConteudoArray(itens);
         w.writeEndElement();
+      };
+      return;
     }
+    w.writeStartElement(nome);
+    ConteudoArray(itens);
+    w.writeEndElement();
+  }
 
-    // Independent elements of the multi-reference form, after the call element.
-    void Pendentes() {
-        while (!g_pendentes.isEmpty())
-            g_pendentes.takeFirst()();
-    }
+  // Independent elements of the multi-reference form, after the call element.
+  void Pendentes() {
+    while (!g_pendentes.isEmpty())
+      g_pendentes.takeFirst()();
+  }
 
-    QXmlStreamWriter w;
+  QXmlStreamWriter w;
 
 private:
-    QString Referencia(const QString &nome) {
-        const QString id = QStringLiteral("id%1").arg(++g_ultimoid);
-        w.writeStartElement(nome);
-        if (g_forma == TFormaResposta::MultiRefHref)
-            w.writeAttribute(QStringLiteral("href"), QLatin1Char('#') + id);
-        else
-            w.writeAttribute(kNsEncoding12, QStringLiteral("ref"), id);
+  QString Referencia(const QString &nome) {
+    const QString id = QStringLiteral("id%1").arg(++g_ultimoid);
+    w.writeStartElement(nome);
+    if (g_forma == TFormaResposta::MultiRefHref)
+      w.writeAttribute(QStringLiteral("href"), QLatin1Char('#') + id);
+    else
+      w.writeAttribute(kNsEncoding12, QStringLiteral("ref"), id);
+    w.writeEndElement();
+    return id;
+  }
+  void Identifica(const QString &id) {
+    if (g_forma == TFormaResposta::MultiRefHref)
+      w.writeAttribute(QStringLiteral("id"), id);
+    else
+      w.writeAttribute(kNsEncoding12, QStringLiteral("id"), id);
+  }
+
+  template <class T> void ConteudoArray(const QVector<T> &itens) {
+    const QString item = QStringLiteral("ns1:TRem") + NomeTipo<T>();
+    if (g_forma == TFormaResposta::MultiRefHref) {
+      w.writeAttribute(kNsXsi, QStringLiteral("type"), QStringLiteral("enc11:Array"));
+      w.writeAttribute(kNsEncoding11, QStringLiteral("arrayType"),
+                       item + QStringLiteral("[%1]").arg(itens.size()));
+    } else if (Tipado()) {
+      w.writeAttribute(kNsEncoding12, QStringLiteral("itemType"), item);
+      w.writeAttribute(kNsEncoding12, QStringLiteral("arraySize"), QString::number(itens.size()));
+    }
+    for (const T &o : itens) {
+      if (MultiRef()) {
+        const QString id = Referencia(QStringLiteral("item"));
+        g_pendentes << [this, id, o, item] {
+          w.writeStartElement(HostPagviaServ::kNamespace, QStringLiteral("TRem") + NomeTipo<T>());
+          Identifica(id);
+          w.writeAttribute(kNsXsi, QStringLiteral("type"), item);
+          Membros(o);
+          w.writeEndElement();
+        };
+      } else {
+        w.writeStartElement(QStringLiteral("item"));
+        if (Tipado())
+          w.writeAttribute(kNsXsi, QStringLiteral("type"), item);
+        Membros(o);
         w.writeEndElement();
-        return id;
+      }
     }
-    void Identifica(const QString &id) {
-        if (g_forma == TFormaResposta::MultiRefHref)
-            w.writeAttribute(QStringLiteral("id"), id);
-        else
-            w.writeAttribute(kNsEncoding12, QStringLiteral("id"), id);
-    }
+  }
 
-    template <class T> void ConteudoArray(const QVector<T> &itens) {
-        const QString item = QStringLiteral("ns1:TRem") + NomeTipo<T>();
-        if (g_forma == TFormaResposta::MultiRefHref) {
-            w.writeAttribute(kNsXsi, QStringLiteral("type"), QStringLiteral("enc11:Array"));
-            w.writeAttribute(kNsEncoding11, QStringLiteral("arrayType"), item + QStringLiteral("[%1]").arg(itens.size()));
-        } else if (Tipado()) {
-            w.writeAttribute(kNsEncoding12, QStringLiteral("itemType"), item);
-            w.writeAttribute(kNsEncoding12, QStringLiteral("arraySize"), QString::number(itens.size()));
-        }
-        for (const T &o : itens) {
-            if (MultiRef()) {
-                const QString id = Referencia(QStringLiteral("item"));
-                g_pendentes << [this, id, o, item] {
-                    w.writeStartElement(HostPagviaServ::kNamespace, QStringLiteral("TRem") + NomeTipo<T>());
-                    Identifica(id);
-                    w.writeAttribute(kNsXsi, QStringLiteral("type"), item);
-                    Membros(o);
-                    w.writeEndElement();
-                };
-            } else {
-                w.writeStartElement(QStringLiteral("item"));
-                if (Tipado())
-                    w.writeAttribute(kNsXsi, QStringLiteral("type"), item);
-                Membros(o);
-                w.writeEndElement();
-            }
-        }
+  template <class T> void Membros(const T &o) {
+    for (const TCampo<T> &c : Campos<T>()) {
+      if (c.texto)
+        Texto(QString::fromLatin1(c.nome), o.*c.texto);
+      else
+        Texto(QString::fromLatin1(c.nome), QString::number(o.*c.inteiro), "xsd:int");
     }
+    if constexpr (std::is_same_v<T, TRemListaDadosCartao>)
+      Array(QStringLiteral("ListaGrpProdutoFrota"), o.ListaGrpProdutoFrota);
+    else if constexpr (std::is_same_v<T, TRemListaGrpProdutoFrota>)
+      Array(QStringLiteral("ListaProdutoFrota"), o.ListaProdutoFrota);
+    else if constexpr (std::is_same_v<T, TRemListaOperRecargacel>)
+      Array(QStringLiteral("ListaProdOperCelular"), o.ListaProdOperCelular);
+  }
 
-    template <class T> void Membros(const T &o) {
-        for (const TCampo<T> &c : Campos<T>()) {
-            if (c.texto)
-                Texto(QString::fromLatin1(c.nome), o.*c.texto);
-            else
-                Texto(QString::fromLatin1(c.nome), QString::number(o.*c.inteiro), "xsd:int");
-        }
-        if constexpr (std::is_same_v<T, TRemListaDadosCartao>)
-            Array(QStringLiteral("ListaGrpProdutoFrota"), o.ListaGrpProdutoFrota);
-        else if constexpr (std::is_same_v<T, TRemListaGrpProdutoFrota>)
-            Array(QStringLiteral("ListaProdutoFrota"), o.ListaProdutoFrota);
-        else if constexpr (std::is_same_v<T, TRemListaOperRecargacel>)
-            Array(QStringLiteral("ListaProdOperCelular"), o.ListaProdOperCelular);
-    }
-
-    TFormaResposta g_forma;
-    int g_ultimoid = 0;
-    QVector<std::function<void()>> g_pendentes;
+  TFormaResposta g_forma;
+  int g_ultimoid = 0;
+  QVector<std::function<void()>> g_pendentes;
 };
 
 // ---------------------------------------------------------------------------
 // Reading objects and arrays.
 
-template <class T> bool LeArray(const TArvore &a, int no, QVector<T> &saida, int nivel, QString *erro);
+template <class T>
+bool LeArray(const TArvore &a, int no, QVector<T> &saida, int nivel, QString *erro);
 
 template <class T> bool LeObjeto(const TArvore &a, int no, T &o, int nivel, QString *erro) {
-    for (int f : a.nos[no].filhos) {
-        const QString &nome = a.nos[f].nome;
-        const int v = a.Resolve(f, erro);
-        if (v < 0)
-            return false;
-        bool achou = false;
-        for (const TCampo<T> &c : Campos<T>()) {
-            if (nome != QLatin1String(c.nome))
-                continue;
-            achou = true;
-            if (c.texto)
-                o.*c.texto = TextoHost(a.nos[v].texto);
-            else
-                o.*c.inteiro = a.nos[v].texto.trimmed().toInt();
-        }
-        if (achou)
-            continue;
-        if constexpr (std::is_same_v<T, TRemListaDadosCartao>) {
-            if (nome == QLatin1String("ListaGrpProdutoFrota") &&
-                !LeArray(a, v, o.ListaGrpProdutoFrota, nivel + 1, erro))
-                return false;
-        } else if constexpr (std::is_same_v<T, TRemListaGrpProdutoFrota>) {
-            if (nome == QLatin1String("ListaProdutoFrota") && !LeArray(a, v, o.ListaProdutoFrota, nivel + 1, erro))
-                return false;
-        } else if constexpr (std::is_same_v<T, TRemListaOperRecargacel>) {
-            if (nome == QLatin1String("ListaProdOperCelular") &&
-                !LeArray(a, v, o.ListaProdOperCelular, nivel + 1, erro))
-                return false;
-        }
+  for (int f : a.nos[no].filhos) {
+    const QString &nome = a.nos[f].nome;
+    const int v = a.Resolve(f, erro);
+    if (v < 0)
+      return false;
+    bool achou = false;
+    for (const TCampo<T> &c : Campos<T>()) {
+      if (nome != QLatin1String(c.nome))
+        continue;
+      achou = true;
+      if (c.texto)
+        o.*c.texto = TextoHost(a.nos[v].texto);
+      else
+        o.*c.inteiro = a.nos[v].texto.trimmed().toInt();
     }
-    return true;
+    if (achou)
+      continue;
+    if constexpr (std::is_same_v<T, TRemListaDadosCartao>) {
+      if (nome == QLatin1String("ListaGrpProdutoFrota") &&
+          !LeArray(a, v, o.ListaGrpProdutoFrota, nivel + 1, erro))
+        return false;
+    } else if constexpr (std::is_same_v<T, TRemListaGrpProdutoFrota>) {
+      if (nome == QLatin1String("ListaProdutoFrota") &&
+          !LeArray(a, v, o.ListaProdutoFrota, nivel + 1, erro))
+        return false;
+    } else if constexpr (std::is_same_v<T, TRemListaOperRecargacel>) {
+      if (nome == QLatin1String("ListaProdOperCelular") &&
+          !LeArray(a, v, o.ListaProdOperCelular, nivel + 1, erro))
+        return false;
+    }
+  }
+  return true;
 }
 
 // Every child element of an array is one item, whatever its name.
-template <class T> bool LeArray(const TArvore &a, int no, QVector<T> &saida, int nivel, QString *erro) {
-    if (nivel > kAninhamentoMaximo)
-        return TArvore::Falha(erro, QStringLiteral("objetos aninhados demais"));
-    saida.clear();
-    if (a.nos[no].nulo)
-        return true;
-    for (int f : a.nos[no].filhos) {
-        const int v = a.Resolve(f, erro);
-        if (v < 0)
-            return false;
-        T o;
-        if (!LeObjeto(a, v, o, nivel, erro))
-            return false;
-        saida << o;
-    }
+template <class T>
+bool LeArray(const TArvore &a, int no, QVector<T> &saida, int nivel, QString *erro) {
+  if (nivel > kAninhamentoMaximo)
+    return TArvore::Falha(erro, QStringLiteral("objetos aninhados demais"));
+  saida.clear();
+  if (a.nos[no].nulo)
     return true;
+  for (int f : a.nos[no].filhos) {
+    const int v = a.Resolve(f, erro);
+    if (v < 0)
+      return false;
+    T o;
+    if (!LeObjeto(a, v, o, nivel, erro))
+      return false;
+    saida << o;
+  }
+  return true;
 }
 
 bool LeLista(const TArvore &a, int no, TTipoLista tipo, TParametrosHost &p, QString *erro) {
-    switch (tipo) {
-    case TTipoLista::DadosCartao: return LeArray(a, no, p.p_lista_dadoscartao, 0, erro);
-    case TTipoLista::DadosCpf: return LeArray(a, no, p.p_lista_dadoscpf, 0, erro);
-    case TTipoLista::PlanoCompra: return LeArray(a, no, p.p_lista_planocompra, 0, erro);
-    case TTipoLista::Dividas: return LeArray(a, no, p.p_lista_dividas, 0, erro);
-    case TTipoLista::OperRecargacel: return LeArray(a, no, p.p_lista_operrecargacel, 0, erro);
-    case TTipoLista::Nenhuma: break;
-    }
-    return true;
+  switch (tipo) {
+  case TTipoLista::DadosCartao:
+    return LeArray(a, no, p.p_lista_dadoscartao, 0, erro);
+  case TTipoLista::DadosCpf:
+    return LeArray(a, no, p.p_lista_dadoscpf, 0, erro);
+  case TTipoLista::PlanoCompra:
+    return LeArray(a, no, p.p_lista_planocompra, 0, erro);
+  case TTipoLista::Dividas:
+    return LeArray(a, no, p.p_lista_dividas, 0, erro);
+  case TTipoLista::OperRecargacel:
+    return LeArray(a, no, p.p_lista_operrecargacel, 0, erro);
+  case TTipoLista::Nenhuma:
+    break;
+  }
+  return true;
 }
 
 int TamanhoLista(TTipoLista tipo, const TParametrosHost &p) {
-    switch (tipo) {
-    case TTipoLista::DadosCartao: return p.p_lista_dadoscartao.size();
-    case TTipoLista::DadosCpf: return p.p_lista_dadoscpf.size();
-    case TTipoLista::PlanoCompra: return p.p_lista_planocompra.size();
-    case TTipoLista::Dividas: return p.p_lista_dividas.size();
-    case TTipoLista::OperRecargacel: return p.p_lista_operrecargacel.size();
-    case TTipoLista::Nenhuma: break;
-    }
-    return 0;
+  switch (tipo) {
+  case TTipoLista::DadosCartao:
+    return p.p_lista_dadoscartao.size();
+  case TTipoLista::DadosCpf:
+    return p.p_lista_dadoscpf.size();
+  case TTipoLista::PlanoCompra:
+    return p.p_lista_planocompra.size();
+  case TTipoLista::Dividas:
+    return p.p_lista_dividas.size();
+  case TTipoLista::OperRecargacel:
+    return p.p_lista_operrecargacel.size();
+  case TTipoLista::Nenhuma:
+    break;
+  }
+  return 0;
 }
 
 void EscreveParametro(TEscritor &e, const TParamHost &par, const TParametrosHost &p) {
-    switch (par.lista) {
-    case TTipoLista::Nenhuma: e.Texto(par.nome, p.Valor(par.nome)); break;
-    case TTipoLista::DadosCartao: e.Array(par.nome, p.p_lista_dadoscartao); break;
-    case TTipoLista::DadosCpf: e.Array(par.nome, p.p_lista_dadoscpf); break;
-    case TTipoLista::PlanoCompra: e.Array(par.nome, p.p_lista_planocompra); break;
-    case TTipoLista::Dividas: e.Array(par.nome, p.p_lista_dividas); break;
-    case TTipoLista::OperRecargacel: e.Array(par.nome, p.p_lista_operrecargacel); break;
-    }
+  switch (par.lista) {
+  case TTipoLista::Nenhuma:
+    e.Texto(par.nome, p.Valor(par.nome));
+    break;
+  case TTipoLista::DadosCartao:
+    e.Array(par.nome, p.p_lista_dadoscartao);
+    break;
+  case TTipoLista::DadosCpf:
+    e.Array(par.nome, p.p_lista_dadoscpf);
+    break;
+  case TTipoLista::PlanoCompra:
+    e.Array(par.nome, p.p_lista_planocompra);
+    break;
+  case TTipoLista::Dividas:
+    e.Array(par.nome, p.p_lista_dividas);
+    break;
+  case TTipoLista::OperRecargacel:
+    e.Array(par.nome, p.p_lista_operrecargacel);
+    break;
+  }
 }
 
 QString TextoFalha(const TArvore &a, int falha) {
-    // SOAP 1.2: Reason/Text; SOAP 1.1: faultstring.
-    const int razao = a.Filho(falha, QStringLiteral("Reason"));
-    if (razao >= 0 && !a.nos[razao].filhos.isEmpty())
-        return a.nos[a.nos[razao].filhos.first()].texto;
-    const int fs = a.Filho(falha, QStringLiteral("faultstring"));
-    return fs >= 0 ? a.nos[fs].texto : QString();
+  // SOAP 1.2: Reason/Text; SOAP 1.1: faultstring.
+  const int razao = a.Filho(falha, QStringLiteral("Reason"));
+  if (razao >= 0 && !a.nos[razao].filhos.isEmpty())
+    return a.nos[a.nos[razao].filhos.first()].texto;
+  const int fs = a.Filho(falha, QStringLiteral("faultstring"));
+  return fs >= 0 ? a.nos[fs].texto : QString();
 }
 
 template <class T> TClasseDados Classe(const QString &aninhado = {}) {
-    TClasseDados c{QStringLiteral("TRem") + NomeTipo<T>(), QStringLiteral("ArrayOf") + NomeTipo<T>(), {}};
-    for (const TCampo<T> &m : Campos<T>())
-        c.membros << TMembroDados{QString::fromLatin1(m.nome), m.texto ? QStringLiteral("string") : QStringLiteral("int")};
-    if (!aninhado.isEmpty())
-        c.membros << TMembroDados{aninhado, QStringLiteral("ArrayOf") + aninhado};
-    return c;
+  TClasseDados c{
+      QStringLiteral("TRem") + NomeTipo<T>(), QStringLiteral("ArrayOf") + NomeTipo<T>(), {}};
+  for (const TCampo<T> &m : Campos<T>())
+    c.membros << TMembroDados{QString::fromLatin1(m.nome),
+                              m.texto ? QStringLiteral("string") : QStringLiteral("int")};
+  if (!aninhado.isEmpty())
+    c.membros << TMembroDados{aninhado, QStringLiteral("ArrayOf") + aninhado};
+  return c;
 }
 
 } // namespace
 
 QVector<TClasseDados> ClassesDados() {
-    return {Classe<TRemListaDadosCartao>(QStringLiteral("ListaGrpProdutoFrota")),
-            Classe<TRemListaGrpProdutoFrota>(QStringLiteral("ListaProdutoFrota")),
-            Classe<TRemListaProdutoFrota>(),
-            Classe<TRemListaDadosCpf>(),
-            Classe<TRemListaPlanoCompra>(),
-            Classe<TRemListaDividas>(),
-            Classe<TRemListaOperRecargacel>(QStringLiteral("ListaProdOperCelular")),
-            Classe<TRemListaProdOperCelular>()};
+  return {Classe<TRemListaDadosCartao>(QStringLiteral("ListaGrpProdutoFrota")),
+          Classe<TRemListaGrpProdutoFrota>(QStringLiteral("ListaProdutoFrota")),
+          Classe<TRemListaProdutoFrota>(),
+          Classe<TRemListaDadosCpf>(),
+          Classe<TRemListaPlanoCompra>(),
+          Classe<TRemListaDividas>(),
+          Classe<TRemListaOperRecargacel>(QStringLiteral("ListaProdOperCelular")),
+          Classe<TRemListaProdOperCelular>()};
 }
 
 QByteArray MontaRequisicao(const TOperacaoHost &op, const TParametrosHost &p) {
-    QByteArray saida;
-    TEscritor e(saida, TFormaResposta::Inline);
-    e.InicioEnvelope();
-    e.w.writeStartElement(HostPagviaServ::kNamespace, op.nome);
-    e.w.writeAttribute(kNsEnvelope12, QStringLiteral("encodingStyle"), kNsEncoding12);
-    for (const TParamHost &par : op.parametros)
-        EscreveParametro(e, par, p);
-    e.w.writeEndElement();
-    e.FimEnvelope();
-    return saida;
+  QByteArray saida;
+  TEscritor e(saida, TFormaResposta::Inline);
+  e.InicioEnvelope();
+  e.w.writeStartElement(HostPagviaServ::kNamespace, op.nome);
+  e.w.writeAttribute(kNsEnvelope12, QStringLiteral("encodingStyle"), kNsEncoding12);
+  for (const TParamHost &par : op.parametros)
+    EscreveParametro(e, par, p);
+  e.w.writeEndElement();
+  e.FimEnvelope();
+  return saida;
 }
 
 bool LeRequisicao(const QByteArray &xml, QString &operacao, QVector<QPair<QString, QString>> &ordem,
                   TParametrosHost &p, QString *erro) {
-    TArvore a;
-    if (!a.Le(xml, erro))
+  TArvore a;
+  if (!a.Le(xml, erro))
+    return false;
+  const int corpo = a.Corpo(erro);
+  if (corpo < 0)
+    return false;
+  if (a.nos[corpo].filhos.isEmpty())
+    return TArvore::Falha(erro, QStringLiteral("corpo sem operação"));
+  const int chamada = a.nos[corpo].filhos.first();
+  operacao = a.nos[chamada].nome;
+  const TOperacaoHost *op = HostPagviaServ::BuscaOperacao(operacao);
+  if (!op)
+    return TArvore::Falha(erro, QStringLiteral("operação desconhecida: ") + operacao);
+  ordem.clear();
+  for (int f : a.nos[chamada].filhos) {
+    const QString &nome = a.nos[f].nome;
+    const int v = a.Resolve(f, erro);
+    if (v < 0)
+      return false;
+    TTipoLista tipo = TTipoLista::Nenhuma;
+    for (const TParamHost &par : op->parametros)
+      if (par.nome == nome)
+        tipo = par.lista;
+    if (tipo != TTipoLista::Nenhuma) {
+      if (!LeLista(a, v, tipo, p, erro))
         return false;
-    const int corpo = a.Corpo(erro);
-    if (corpo < 0)
-        return false;
-    if (a.nos[corpo].filhos.isEmpty())
-        return TArvore::Falha(erro, QStringLiteral("corpo sem operação"));
-    const int chamada = a.nos[corpo].filhos.first();
-    operacao = a.nos[chamada].nome;
-    const TOperacaoHost *op = HostPagviaServ::BuscaOperacao(operacao);
-    if (!op)
-        return TArvore::Falha(erro, QStringLiteral("operação desconhecida: ") + operacao);
-    ordem.clear();
-    for (int f : a.nos[chamada].filhos) {
-        const QString &nome = a.nos[f].nome;
-        const int v = a.Resolve(f, erro);
-        if (v < 0)
-            return false;
-        TTipoLista tipo = TTipoLista::Nenhuma;
-        for (const TParamHost &par : op->parametros)
-            if (par.nome == nome)
-                tipo = par.lista;
-        if (tipo != TTipoLista::Nenhuma) {
-            if (!LeLista(a, v, tipo, p, erro))
-                return false;
-            ordem.append({nome, QStringLiteral("[%1]").arg(TamanhoLista(tipo, p))});
-        } else {
-            p.Define(nome, TextoHost(a.nos[v].texto));
-            ordem.append({nome, p.Valor(nome)});
-        }
+      ordem.append({nome, QStringLiteral("[%1]").arg(TamanhoLista(tipo, p))});
+    } else {
+      p.Define(nome, TextoHost(a.nos[v].texto));
+      ordem.append({nome, p.Valor(nome)});
     }
-    return true;
+  }
+  return true;
 }
 
-QByteArray MontaResposta(const TOperacaoHost &op, int resultado, const TParametrosHost &p, TFormaResposta forma) {
-    QByteArray saida;
-    TEscritor e(saida, forma);
-    e.InicioEnvelope();
-    e.w.writeStartElement(HostPagviaServ::kNamespace, op.nome + QStringLiteral("Response"));
-    e.w.writeAttribute(kNsEnvelope12, QStringLiteral("encodingStyle"), kNsEncoding12);
-    if (forma == TFormaResposta::MultiRef || forma == TFormaResposta::Inline)
-        e.w.writeTextElement(kNsRpc, QStringLiteral("result"), QStringLiteral("return"));
-    e.Texto(QStringLiteral("return"), QString::number(resultado), "xsd:int");
-    for (const TParamHost &par : op.parametros)
-        if (par.direcao == TDirecaoParam::EntradaSaida)
-            EscreveParametro(e, par, p);
-    e.w.writeEndElement();
-    e.Pendentes();
-    e.FimEnvelope();
-    return saida;
+QByteArray MontaResposta(const TOperacaoHost &op, int resultado, const TParametrosHost &p,
+                         TFormaResposta forma) {
+  QByteArray saida;
+  TEscritor e(saida, forma);
+  e.InicioEnvelope();
+  e.w.writeStartElement(HostPagviaServ::kNamespace, op.nome + QStringLiteral("Response"));
+  e.w.writeAttribute(kNsEnvelope12, QStringLiteral("encodingStyle"), kNsEncoding12);
+  if (forma == TFormaResposta::MultiRef || forma == TFormaResposta::Inline)
+    e.w.writeTextElement(kNsRpc, QStringLiteral("result"), QStringLiteral("return"));
+  e.Texto(QStringLiteral("return"), QString::number(resultado), "xsd:int");
+  for (const TParamHost &par : op.parametros)
+    if (par.direcao == TDirecaoParam::EntradaSaida)
+      EscreveParametro(e, par, p);
+  e.w.writeEndElement();
+  e.Pendentes();
+  e.FimEnvelope();
+  return saida;
 }
 
 QByteArray MontaFalha(const QString &codigo, const QString &texto) {
-    QByteArray saida;
-    TEscritor e(saida, TFormaResposta::Inline);
-    e.InicioEnvelope();
-    e.w.writeStartElement(kNsEnvelope12, QStringLiteral("Fault"));
-    e.w.writeStartElement(kNsEnvelope12, QStringLiteral("Code"));
-    e.w.writeTextElement(kNsEnvelope12, QStringLiteral("Value"), codigo);
-    e.w.writeEndElement();
-    e.w.writeStartElement(kNsEnvelope12, QStringLiteral("Reason"));
-    e.w.writeStartElement(kNsEnvelope12, QStringLiteral("Text"));
-    e.w.writeAttribute(QStringLiteral("xml:lang"), QStringLiteral("pt-BR"));
-    e.Caracteres(texto);
-    e.w.writeEndElement();
-    e.w.writeEndElement();
-    e.w.writeEndElement();
-    e.FimEnvelope();
-    return saida;
+  QByteArray saida;
+  TEscritor e(saida, TFormaResposta::Inline);
+  e.InicioEnvelope();
+  e.w.writeStartElement(kNsEnvelope12, QStringLiteral("Fault"));
+  e.w.writeStartElement(kNsEnvelope12, QStringLiteral("Code"));
+  e.w.writeTextElement(kNsEnvelope12, QStringLiteral("Value"), codigo);
+  e.w.writeEndElement();
+  e.w.writeStartElement(kNsEnvelope12, QStringLiteral("Reason"));
+  e.w.writeStartElement(kNsEnvelope12, QStringLiteral("Text"));
+  e.w.writeAttribute(QStringLiteral("xml:lang"), QStringLiteral("pt-BR"));
+  e.Caracteres(texto);
+  e.w.writeEndElement();
+  e.w.writeEndElement();
+  e.w.writeEndElement();
+  e.FimEnvelope();
+  return saida;
 }
 
-bool LeResposta(const QByteArray &xml, const TOperacaoHost &op, int &resultado, TParametrosHost &p, QString *erro) {
-    TArvore a;
-    if (!a.Le(xml, erro))
-        return false;
-    const int corpo = a.Corpo(erro);
-    if (corpo < 0)
-        return false;
-    const int falha = a.Filho(corpo, QStringLiteral("Fault"));
-    if (falha >= 0)
-        return TArvore::Falha(erro, QStringLiteral("falha SOAP: ") + TextoFalha(a, falha));
-    const int resp = a.Filho(corpo, op.nome + QStringLiteral("Response"));
-    if (resp < 0)
-        return TArvore::Falha(erro, QStringLiteral("resposta de outra operação"));
+bool LeResposta(const QByteArray &xml, const TOperacaoHost &op, int &resultado, TParametrosHost &p,
+                QString *erro) {
+  TArvore a;
+  if (!a.Le(xml, erro))
+    return false;
+  const int corpo = a.Corpo(erro);
+  if (corpo < 0)
+    return false;
+  const int falha = a.Filho(corpo, QStringLiteral("Fault"));
+  if (falha >= 0)
+    return TArvore::Falha(erro, QStringLiteral("falha SOAP: ") + TextoFalha(a, falha));
+  const int resp = a.Filho(corpo, op.nome + QStringLiteral("Response"));
+  if (resp < 0)
+    return TArvore::Falha(erro, QStringLiteral("resposta de outra operação"));
 
-    // The result is the element rpc:result names, or "return".
-    QString nomeResultado = QStringLiteral("return");
-    for (int f : a.nos[resp].filhos)
-        if (a.nos[f].ns == kNsRpc && a.nos[f].nome == QLatin1String("result"))
-            nomeResultado = a.nos[f].texto.trimmed().section(QLatin1Char(':'), -1);
-    const int ret = a.Filho(resp, nomeResultado);
-    if (ret < 0)
-        return TArvore::Falha(erro, QStringLiteral("resposta sem resultado"));
-    const int vret = a.Resolve(ret, erro);
-    if (vret < 0)
-        return false;
-    bool ok = false;
-    const int valor = a.nos[vret].texto.trimmed().toInt(&ok);
-    if (!ok)
-        return TArvore::Falha(erro, QStringLiteral("resultado não numérico"));
+  // The result is the element rpc:result names, or "return".
+  QString nomeResultado = QStringLiteral("return");
+  for (int f : a.nos[resp].filhos)
+    if (a.nos[f].ns == kNsRpc && a.nos[f].nome == QLatin1String("result"))
+      nomeResultado = a.nos[f].texto.trimmed().section(QLatin1Char(':'), -1);
+  const int ret = a.Filho(resp, nomeResultado);
+  if (ret < 0)
+    return TArvore::Falha(erro, QStringLiteral("resposta sem resultado"));
+  const int vret = a.Resolve(ret, erro);
+  if (vret < 0)
+    return false;
+  bool ok = false;
+  const int valor = a.nos[vret].texto.trimmed().toInt(&ok);
+  if (!ok)
+    return TArvore::Falha(erro, QStringLiteral("resultado não numérico"));
 
-    TParametrosHost q = p;
-    for (const TParamHost &par : op.parametros) {
-        if (par.direcao != TDirecaoParam::EntradaSaida)
-            continue;
-        const int f = a.Filho(resp, par.nome);
-        if (f < 0)
-            continue;
-        const int v = a.Resolve(f, erro);
-        if (v < 0)
-            return false;
-        if (par.lista != TTipoLista::Nenhuma) {
-            if (!LeLista(a, v, par.lista, q, erro))
-                return false;
-        } else {
-            q.Define(par.nome, a.nos[v].nulo ? QString() : TextoHost(a.nos[v].texto));
-        }
+  TParametrosHost q = p;
+  for (const TParamHost &par : op.parametros) {
+    if (par.direcao != TDirecaoParam::EntradaSaida)
+      continue;
+    const int f = a.Filho(resp, par.nome);
+    if (f < 0)
+      continue;
+    const int v = a.Resolve(f, erro);
+    if (v < 0)
+      return false;
+    if (par.lista != TTipoLista::Nenhuma) {
+      if (!LeLista(a, v, par.lista, q, erro))
+        return false;
+    } else {
+      q.Define(par.nome, a.nos[v].nulo ? QString() : TextoHost(a.nos[v].texto));
     }
-    p = q;
-    resultado = valor;
-    return true;
+  }
+  p = q;
+  resultado = valor;
+  return true;
 }
 
 } // namespace SoapPagvia

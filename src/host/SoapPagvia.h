@@ -22,10 +22,10 @@ inline const QByteArray kTipoConteudo = QByteArrayLiteral("application/soap+xml;
 
 // How an answer carries its lists.
 enum class TFormaResposta {
-    MultiRef,      // every object and array an independent element, enc:ref / enc:id
-    MultiRefHref,  // the same with href="#id" / id
-    Inline,        // values in place, typed
-    SemTipo,       // values in place, no xsi:type, no array attributes
+  MultiRef,     // every object and array an independent element, enc:ref / enc:id
+  MultiRefHref, // the same with href="#id" / id
+  Inline,       // values in place, typed
+  SemTipo,      // values in place, no xsi:type, no array attributes
 };
 
 // The request of one operation: every parameter of the table in order, typed
@@ -55,13 +55,13 @@ bool LeResposta(const QByteArray &xml, const TOperacaoHost &op, int &resultado, 
 // name ("TRemListaDadosCartao", its array "ArrayOfListaDadosCartao") and each
 // member with its schema type ("string", "int" or the name of an array type).
 struct TMembroDados {
-    QString nome;
-    QString tipo;
+  QString nome;
+  QString tipo;
 };
 struct TClasseDados {
-    QString nome;
-    QString array;
-    QVector<TMembroDados> membros;
+  QString nome;
+  QString array;
+  QVector<TMembroDados> membros;
 };
 QVector<TClasseDados> ClassesDados();
 

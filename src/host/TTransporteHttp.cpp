@@ -12,178 +12,183 @@ constexpr int kTamanhoMaximoCabecalho = 64 * 1024;
 
 // Chunked body: 1 with the whole body in corpo, 0 incomplete, -1 malformed.
 int Pedacos(const QByteArray &dados, qsizetype pos, qint64 maximo, QByteArray &corpo) {
-    corpo.clear();
-    for (;;) {
-        const qsizetype fimlinha = dados.indexOf("\r\n", pos);
-        if (fimlinha < 0)
-            return dados.size() - pos > 1024 ? -1 : 0;
-        bool ok = false;
-        const qint64 tamanho = dados.mid(pos, fimlinha - pos).split(';').first().trimmed().toLongLong(&ok, 16);
-        if (!ok || tamanho < 0)
-            return -1;
-        if (corpo.size() + tamanho > maximo)
-            return -1;
-        pos = fimlinha + 2;
-        if (tamanho == 0)
-            return dados.indexOf("\r\n", pos) >= 0 ? 1 : 0; // end of (empty) trailers
-        if (dados.size() < pos + tamanho + 2)
-            return 0;
-        corpo += dados.mid(pos, tamanho);
-        pos += tamanho + 2;
-    }
+  corpo.clear();
+  for (;;) {
+    const qsizetype fimlinha = dados.indexOf("\r\n", pos);
+    if (fimlinha < 0)
+      return dados.size() - pos > 1024 ? -1 : 0;
+    bool ok = false;
+    const qint64 tamanho =
+        dados.mid(pos, fimlinha - pos).split(';').first().trimmed().toLongLong(&ok, 16);
+    if (!ok || tamanho < 0)
+      return -1;
+    if (corpo.size() + tamanho > maximo)
+      return -1;
+    pos = fimlinha + 2;
+    if (tamanho == 0)
+      return dados.indexOf("\r\n", pos) >= 0 ? 1 : 0; // end of (empty) trailers
+    if (dados.size() < pos + tamanho + 2)
+      return 0;
+    corpo += dados.mid(pos, tamanho);
+    pos += tamanho + 2;
+  }
 }
 
 } // namespace
 
-int TTransporteHttp::Analisa(const QByteArray &dados, bool fechado, qint64 maximo, TResposta &resposta) {
-    qsizetype inicio = 0;
-    for (;;) {
-        const qsizetype fimcab = dados.indexOf("\r\n\r\n", inicio);
-        if (fimcab < 0)
-            return dados.size() - inicio > kTamanhoMaximoCabecalho || fechado ? -1 : 0;
-        const QList<QByteArray> linhas = dados.mid(inicio, fimcab - inicio).split('\n');
-        const QList<QByteArray> estado = linhas.first().trimmed().split(' ');
-        if (estado.size() < 2 || !estado[0].startsWith("HTTP/1."))
-            return -1;
-        bool ok = false;
-        resposta.status = estado[1].toInt(&ok);
-        if (!ok)
-            return -1;
-        qint64 tamanho = -1;
-        bool pedacos = false;
-        resposta.tipo.clear();
-        for (qsizetype i = 1; i < linhas.size(); ++i) {
-            const qsizetype dp = linhas[i].indexOf(':');
-            if (dp < 0)
-                continue;
-            const QByteArray nome = linhas[i].left(dp).trimmed().toLower();
-            const QByteArray valor = linhas[i].mid(dp + 1).trimmed();
-            if (nome == "content-type")
-                resposta.tipo = valor;
-            else if (nome == "content-length") {
-                tamanho = valor.toLongLong(&ok);
-                if (!ok || tamanho < 0)
-                    return -1;
-            } else if (nome == "transfer-encoding")
-                pedacos = valor.toLower().contains("chunked");
-        }
-        inicio = fimcab + 4;
-        // An interim answer (100 Continue) precedes the real one.
-        if (resposta.status >= 100 && resposta.status < 200)
-            continue;
-        if (pedacos) {
-            const int r = Pedacos(dados, inicio, maximo, resposta.corpo);
-            return r == 0 && fechado ? -1 : r;
-        }
-        if (tamanho > maximo)
-            return -1;
-        if (tamanho >= 0) {
-            if (dados.size() - inicio >= tamanho) {
-                resposta.corpo = dados.mid(inicio, tamanho);
-                return 1;
-            }
-            return fechado ? -1 : 0;
-        }
-        // No length given: the answer ends when the host closes.
-        if (dados.size() - inicio > maximo)
-            return -1;
-        if (!fechado)
-            return 0;
-        resposta.corpo = dados.mid(inicio);
-        return 1;
+int TTransporteHttp::Analisa(const QByteArray &dados, bool fechado, qint64 maximo,
+                             TResposta &resposta) {
+  qsizetype inicio = 0;
+  for (;;) {
+    const qsizetype fimcab = dados.indexOf("\r\n\r\n", inicio);
+    if (fimcab < 0)
+      return dados.size() - inicio > kTamanhoMaximoCabecalho || fechado ? -1 : 0;
+    const QList<QByteArray> linhas = dados.mid(inicio, fimcab - inicio).split('\n');
+    const QList<QByteArray> estado = linhas.first().trimmed().split(' ');
+    if (estado.size() < 2 || !estado[0].startsWith("HTTP/1."))
+      return -1;
+    bool ok = false;
+    resposta.status = estado[1].toInt(&ok);
+    if (!ok)
+      return -1;
+    qint64 tamanho = -1;
+    bool pedacos = false;
+    resposta.tipo.clear();
+    for (qsizetype i = 1; i < linhas.size(); ++i) {
+      const qsizetype dp = linhas[i].indexOf(':');
+      if (dp < 0)
+        continue;
+      const QByteArray nome = linhas[i].left(dp).trimmed().toLower();
+      const QByteArray valor = linhas[i].mid(dp + 1).trimmed();
+      if (nome == "content-type")
+        resposta.tipo = valor;
+      else if (nome == "content-length") {
+        tamanho = valor.toLongLong(&ok);
+        if (!ok || tamanho < 0)
+          return -1;
+      } else if (nome == "transfer-encoding")
+        pedacos = valor.toLower().contains("chunked");
     }
+    inicio = fimcab + 4;
+    // An interim answer (100 Continue) precedes the real one.
+    if (resposta.status >= 100 && resposta.status < 200)
+      continue;
+    if (pedacos) {
+      const int r = Pedacos(dados, inicio, maximo, resposta.corpo);
+      return r == 0 && fechado ? -1 : r;
+    }
+    if (tamanho > maximo)
+      return -1;
+    if (tamanho >= 0) {
+      if (dados.size() - inicio >= tamanho) {
+        resposta.corpo = dados.mid(inicio, tamanho);
+        return 1;
+      }
+      return fechado ? -1 : 0;
+    }
+    // No length given: the answer ends when the host closes.
+    if (dados.size() - inicio > maximo)
+      return -1;
+    if (!fechado)
+      return 0;
+    resposta.corpo = dados.mid(inicio);
+    return 1;
+  }
 }
 
-bool TTransporteHttp::Posta(const QUrl &url, const QByteArray &tipo, const QByteArray &corpo, int prazoMs,
-                            qint64 maximo, const QSslConfiguration &ssl, TResposta &resposta, QString *erro) {
-    const auto falha = [&](const QString &texto) {
-        if (erro)
-            *erro = texto;
-        return false;
-    };
-    const bool https = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-    if (!https && url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
-        return falha(QStringLiteral("esquema não suportado"));
-    if (url.host().isEmpty())
-        return falha(QStringLiteral("endereço sem host"));
-    const quint16 porta = quint16(url.port(https ? 443 : 80));
+bool TTransporteHttp::Posta(const QUrl &url, const QByteArray &tipo, const QByteArray &corpo,
+                            int prazoMs, qint64 maximo, const QSslConfiguration &ssl,
+                            TResposta &resposta, QString *erro) {
+  const auto falha = [&](const QString &texto) {
+    if (erro)
+      *erro = texto;
+    return false;
+  };
+  const bool https = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+  if (!https && url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+    return falha(QStringLiteral("esquema não suportado"));
+  if (url.host().isEmpty())
+    return falha(QStringLiteral("endereço sem host"));
+  const quint16 porta = quint16(url.port(https ? 443 : 80));
 
-    std::unique_ptr<QTcpSocket> socket;
-    if (https) {
-        auto *s = new QSslSocket;
-        s->setSslConfiguration(ssl);
-        s->setPeerVerifyMode(QSslSocket::VerifyPeer);
-        socket.reset(s);
-    } else {
-        socket.reset(new QTcpSocket);
-    }
-    QByteArray caminho = url.path(QUrl::FullyEncoded).toLatin1();
-    if (caminho.isEmpty())
-        caminho = "/";
-    if (url.hasQuery())
-        caminho += '?' + url.query(QUrl::FullyEncoded).toLatin1();
-    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
-    if (host.contains(':'))
-        host = '[' + host + ']';
-    const QByteArray pedido = "POST " + caminho + " HTTP/1.1\r\nHost: " + host + ':' + QByteArray::number(porta) +
-                              "\r\nContent-Type: " + tipo + "\r\nContent-Length: " + QByteArray::number(corpo.size()) +
-                              "\r\nConnection: close\r\n\r\n" + corpo;
+  std::unique_ptr<QTcpSocket> socket;
+  if (https) {
+    auto *s = new QSslSocket;
+    s->setSslConfiguration(ssl);
+    s->setPeerVerifyMode(QSslSocket::VerifyPeer);
+    socket.reset(s);
+  } else {
+    socket.reset(new QTcpSocket);
+  }
+  QByteArray caminho = url.path(QUrl::FullyEncoded).toLatin1();
+  if (caminho.isEmpty())
+    caminho = "/";
+  if (url.hasQuery())
+    caminho += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+  QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+  if (host.contains(':'))
+    host = '[' + host + ']';
+  const QByteArray pedido = "POST " + caminho + " HTTP/1.1\r\nHost: " + host + ':' +
+                            QByteArray::number(porta) + "\r\nContent-Type: " + tipo +
+                            "\r\nContent-Length: " + QByteArray::number(corpo.size()) +
+                            "\r\nConnection: close\r\n\r\n" + corpo;
 
-    QEventLoop laco;
-    QTimer prazo;
-    prazo.setSingleShot(true);
-    bool terminou = false;
-    int estado = 0; // of Analisa
-    QString problema;
-    QByteArray recebido;
-    const auto termina = [&] {
-        terminou = true;
-        laco.quit();
-    };
-    const auto le = [&](bool fechado) {
-        if (terminou)
-            return;
-        recebido += socket->readAll();
-        estado = Analisa(recebido, fechado, maximo, resposta);
-        if (estado != 0)
-            termina();
-    };
-    QObject::connect(&prazo, &QTimer::timeout, &laco, [&] {
-        if (terminou)
-            return;
-        problema = QStringLiteral("tempo esgotado");
-        termina();
-    });
-    if (https)
-        QObject::connect(static_cast<QSslSocket *>(socket.get()), &QSslSocket::encrypted, &laco,
-                         [&] { socket->write(pedido); });
-    else
-        QObject::connect(socket.get(), &QTcpSocket::connected, &laco, [&] { socket->write(pedido); });
-    QObject::connect(socket.get(), &QTcpSocket::readyRead, &laco, [&] { le(false); });
-    QObject::connect(socket.get(), &QTcpSocket::disconnected, &laco, [&] { le(true); });
-    QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &laco, [&](QAbstractSocket::SocketError e) {
-        if (terminou)
-            return;
-        if (e == QAbstractSocket::RemoteHostClosedError)
-            return le(true);
-        problema = socket->errorString();
-        termina();
-    });
+  QEventLoop laco;
+  QTimer prazo;
+  prazo.setSingleShot(true);
+  bool terminou = false;
+  int estado = 0; // of Analisa
+  QString problema;
+  QByteArray recebido;
+  const auto termina = [&] {
+    terminou = true;
+    laco.quit();
+  };
+  const auto le = [&](bool fechado) {
+    if (terminou)
+      return;
+    recebido += socket->readAll();
+    estado = Analisa(recebido, fechado, maximo, resposta);
+    if (estado != 0)
+      termina();
+  };
+  QObject::connect(&prazo, &QTimer::timeout, &laco, [&] {
+    if (terminou)
+      return;
+    problema = QStringLiteral("tempo esgotado");
+    termina();
+  });
+  if (https)
+    QObject::connect(static_cast<QSslSocket *>(socket.get()), &QSslSocket::encrypted, &laco,
+                     [&] { socket->write(pedido); });
+  else
+    QObject::connect(socket.get(), &QTcpSocket::connected, &laco, [&] { socket->write(pedido); });
+  QObject::connect(socket.get(), &QTcpSocket::readyRead, &laco, [&] { le(false); });
+  QObject::connect(socket.get(), &QTcpSocket::disconnected, &laco, [&] { le(true); });
+  QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &laco,
+                   [&](QAbstractSocket::SocketError e) {
+                     if (terminou)
+                       return;
+                     if (e == QAbstractSocket::RemoteHostClosedError)
+                       return le(true);
+                     problema = socket->errorString();
+                     termina();
+                   });
 
-    prazo.start(prazoMs);
-    if (https)
-        static_cast<QSslSocket *>(socket.get())->connectToHostEncrypted(url.host(), porta);
-    else
-        socket->connectToHost(url.host(), porta);
-    if (!terminou)
-        laco.exec(QEventLoop::ExcludeUserInputEvents);
-    prazo.stop();
-    socket->disconnect();
-    socket->abort();
+  prazo.start(prazoMs);
+  if (https)
+    static_cast<QSslSocket *>(socket.get())->connectToHostEncrypted(url.host(), porta);
+  else
+    socket->connectToHost(url.host(), porta);
+  if (!terminou)
+    laco.exec(QEventLoop::ExcludeUserInputEvents);
+  prazo.stop();
+  socket->disconnect();
+  socket->abort();
 
-    if (!problema.isEmpty())
-        return falha(problema);
-    if (estado != 1)
-        return falha(QStringLiteral("resposta HTTP ilegível ou grande demais"));
-    return true;
+  if (!problema.isEmpty())
+    return falha(problema);
+  if (estado != 1)
+    return falha(QStringLiteral("resposta HTTP ilegível ou grande demais"));
+  return true;
 }

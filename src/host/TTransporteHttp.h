@@ -10,21 +10,22 @@
 
 class TTransporteHttp {
 public:
-    struct TResposta {
-        int status = 0;
-        QByteArray tipo; // Content-Type
-        QByteArray corpo;
-    };
+  struct TResposta {
+    int status = 0;
+    QByteArray tipo; // Content-Type
+    QByteArray corpo;
+  };
 
-    // Posts corpo to url (http or https) and reads the whole answer within
-    // prazoMs, all of it: connecting, sending and receiving. False with erro
-    // when nothing usable came back in time, when the answer's body passes
-    // maximo bytes, or on any connection or TLS failure (the host's
-    // certificate is always verified against ssl's authorities).
-    static bool Posta(const QUrl &url, const QByteArray &tipo, const QByteArray &corpo, int prazoMs, qint64 maximo,
-                      const QSslConfiguration &ssl, TResposta &resposta, QString *erro = nullptr);
+  // Posts corpo to url (http or https) and reads the whole answer within
+  // prazoMs, all of it: connecting, sending and receiving. False with erro
+  // when nothing usable came back in time, when the answer's body passes
+  // maximo bytes, or on any connection or TLS failure (the host's
+  // certificate is always verified against ssl's authorities).
+  static bool Posta(const QUrl &url, const QByteArray &tipo, const QByteArray &corpo, int prazoMs,
+                    qint64 maximo, const QSslConfiguration &ssl, TResposta &resposta,
+                    QString *erro = nullptr);
 
-    // Reads an answer from the bytes received so far: 1 complete, 0 more
-    // needed, -1 malformed. fechado: the peer has closed the connection.
-    static int Analisa(const QByteArray &dados, bool fechado, qint64 maximo, TResposta &resposta);
+  // Reads an answer from the bytes received so far: 1 complete, 0 more
+  // needed, -1 malformed. fechado: the peer has closed the connection.
+  static int Analisa(const QByteArray &dados, bool fechado, qint64 maximo, TResposta &resposta);
 };
