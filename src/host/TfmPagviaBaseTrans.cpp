@@ -264,10 +264,10 @@ int TfmPagviaBaseTrans::ResultadoLocal(const QString &texto) {
 // ---------------------------------------------------------------------------
 // host call
 
-TParametrosHost TfmPagviaBaseTrans::ParametrosEnvio() const {
+TParametrosHost TfmPagviaBaseTrans::ParametrosEnvio() {
   TParametrosHost p;
   auto &v = p.valores;
-  const QString cartao = const_cast<TfmPagviaBaseTrans *>(this)->GetCartaoToken(g_cartao);
+  const QString cartao = GetCartaoToken(g_cartao);
   v = {
       {"p_chave_acesso", g_chave_acesso},
       {"p_codestab", g_codloja},
@@ -400,11 +400,7 @@ int TfmPagviaBaseTrans::FechamentoTerminal() {
 int TfmPagviaBaseTrans::ConsultaListaProdutoCartao(const QString &p_cartao) {
   return Executa(
       {"ConsultaCartao", "100", "CONSULTA DE CARTÃO", true, true}, [&] { g_cartao = p_cartao; },
-      std::nullopt,
-      [this](int r) {
-        if (r == 0)
-          MontaDadosCupomProdutoCartao();
-      });
+      std::nullopt, [this](int) { MontaDadosCupomProdutoCartao(); });
 }
 
 int TfmPagviaBaseTrans::ConsultaListaCartaoCpf(const QString &p_cpf) {

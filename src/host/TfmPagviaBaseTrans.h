@@ -259,7 +259,7 @@ private:
 
   // host call: every parameter the session can send, the answers back into the fields
   int ChamaHost(const QString &operacao, const QHash<QString, QString> &especificos = {});
-  TParametrosHost ParametrosEnvio() const;
+  TParametrosHost ParametrosEnvio();
   void RecebeParametros(const TParametrosHost &p);
 
   // journal
