@@ -153,7 +153,7 @@ bool TArquivoListaTrans::Acrescenta(const QByteArray &dados) {
   return ok;
 }
 
-bool TArquivoListaTrans::Reescreve(TDataSet &ds) {
+bool TArquivoListaTrans::Reescreve(const TDataSet &ds) {
   const int total = ds.RecordCount();
   g_registros.resize(total);
   QByteArray tudo;
@@ -191,7 +191,7 @@ bool TArquivoListaTrans::Grava(TDataSet &ds) {
   return Reescreve(ds);
 }
 
-bool TArquivoListaTrans::GravaPendente(TDataSet &ds, int indice) {
+bool TArquivoListaTrans::GravaPendente(const TDataSet &ds, int indice) {
   return ArquivoSeguro::Grava(QDir(g_pasta).filePath(g_nomePendente),
                               FormataRegistro(ds, indice, 1));
 }

@@ -33,7 +33,7 @@ public:
   void Reinicia();
 
   // The pending record: record indice of ds, written durably on its own.
-  bool GravaPendente(TDataSet &ds, int indice);
+  bool GravaPendente(const TDataSet &ds, int indice);
   // Reads the pending record into registro (fields defined by the caller);
   // false when there is none.
   bool LePendente(TDataSet &registro) const;
@@ -44,7 +44,7 @@ public:
 
 private:
   bool Acrescenta(const QByteArray &dados);
-  bool Reescreve(TDataSet &ds);
+  bool Reescreve(const TDataSet &ds);
   bool ArquivoEhOEscrito() const;
 
   QString g_caminho;
