@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "crypto/Ansi.h"
@@ -55,6 +57,30 @@ QByteArray SemRegistroCortado(const QByteArray &dados, int campos, QByteArray &u
     ultimaChave = resto.mid(ultima, 5);
   }
   return resto;
+}
+
+bool EscreveTudo(int fd, const QByteArray &dados) {
+  const char *p = dados.constData();
+  qsizetype falta = dados.size();
+  while (falta > 0) {
+    const ssize_t n = ::write(fd, p, size_t(falta));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    p += n;
+    falta -= n;
+  }
+  return true;
+}
+
+// A new name in the folder survives a crash only once the folder is flushed.
+void SincronizaPasta(const QString &pasta) {
+  const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
 }
 
 } // namespace
@@ -144,12 +170,11 @@ bool TArquivoListaTrans::ArquivoEhOEscrito() const {
 }
 
 bool TArquivoListaTrans::Acrescenta(const QByteArray &dados) {
-  QFile f(g_caminho);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+  const int fd = ::open(QFile::encodeName(g_caminho).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0)
     return false;
-  bool ok = f.write(dados) == dados.size() && f.flush();
-  ok = ok && ::fsync(f.handle()) == 0;
-  f.close();
+  bool ok = EscreveTudo(fd, dados) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
   return ok;
 }
 
@@ -191,16 +216,40 @@ bool TArquivoListaTrans::Grava(TDataSet &ds) {
   return Reescreve(ds);
 }
 
+// The pending file stays in the folder, empty when nothing is pending: it is
+// rewritten in place and flushed, so only its first creation touches the
+// folder. A write cut short by a crash holds no whole record and counts as
+// nothing pending, which is right: the request leaves only after the flush.
 bool TArquivoListaTrans::GravaPendente(const TDataSet &ds, int indice) {
-  return ArquivoSeguro::Grava(QDir(g_pasta).filePath(g_nomePendente),
-                              FormataRegistro(ds, indice, 1));
+  const QByteArray caminho = QFile::encodeName(QDir(g_pasta).filePath(g_nomePendente));
+  const bool novo = !QFileInfo::exists(QString::fromLocal8Bit(caminho));
+  const int fd = ::open(caminho.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return false;
+  const QByteArray dados = FormataRegistro(ds, indice, 1);
+  bool ok = EscreveTudo(fd, dados) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && novo)
+    SincronizaPasta(g_pasta);
+  return ok;
 }
 
 bool TArquivoListaTrans::LePendente(TDataSet &registro) const {
-  return QFileInfo::exists(QDir(g_pasta).filePath(g_nomePendente)) &&
-         DataSetTexto::LerTexto(g_pasta, g_nomePendente, registro) && registro.RecordCount() == 1;
+  QFile f(QDir(g_pasta).filePath(g_nomePendente));
+  if (!f.open(QIODevice::ReadOnly))
+    return false;
+  QByteArray ultimaChave;
+  const QByteArray inteiro = SemRegistroCortado(f.readAll(), registro.FieldCount(), ultimaChave);
+  if (inteiro.isEmpty())
+    return false;
+  DataSetTexto::LerBytes(inteiro, registro);
+  return registro.RecordCount() == 1;
 }
 
 void TArquivoListaTrans::RemovePendente() {
-  QFile::remove(QDir(g_pasta).filePath(g_nomePendente));
+  // no flush: a pending record that comes back after a crash is found in the
+  // journal by its NSU and dropped
+  const QString caminho = QDir(g_pasta).filePath(g_nomePendente);
+  if (QFileInfo(caminho).size() > 0)
+    QFile::resize(caminho, 0);
 }

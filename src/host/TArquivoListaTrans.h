@@ -35,8 +35,9 @@ public:
   // The pending record: record indice of ds, written durably on its own.
   bool GravaPendente(const TDataSet &ds, int indice);
   // Reads the pending record into registro (fields defined by the caller);
-  // false when there is none.
+  // false when there is none (or only one cut short).
   bool LePendente(TDataSet &registro) const;
+  // Empties the pending file: nothing pending.
   void RemovePendente();
 
   // One record in the file form: "%5.5d%-50s%s" and CR LF for every field.

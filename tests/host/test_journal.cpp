@@ -364,31 +364,38 @@ TEST_F(DiarioTrans, QuedaDoTerminalDuranteAVenda) {
     diarioDepois = pasta.Le(diario);
   }
   ASSERT_FALSE(pendenteDurante.isEmpty());
-  EXPECT_FALSE(pasta.Existe(pendente)); // gone once the answer is journalled
+  EXPECT_TRUE(pasta.Le(pendente).isEmpty()); // emptied once the answer is journalled
 
   struct Caso {
     const char *quando;
-    QByteArray diario;
-    bool desfaz;
+    QByteArray diario, pendente;
+    bool venda;  // the sale is in the journal after the start
+    bool desfaz; // and is undone
   };
   const QVector<Caso> casos = {
-      {"durante a chamada", diarioDurante, true},
-      {"no meio da gravacao da resposta", diarioDepois.left(diarioDepois.size() - 7), true},
-      {"antes de apagar o pendente", diarioDepois, false},
+      // the request never left: nothing to journal, nothing to undo
+      {"gravando o pendente", diarioDurante, pendenteDurante.left(pendenteDurante.size() / 2),
+       false, false},
+      {"durante a chamada", diarioDurante, pendenteDurante, true, true},
+      {"gravando a resposta", diarioDepois.left(diarioDepois.size() - 7), pendenteDurante, true,
+       true},
+      {"antes de esvaziar o pendente", diarioDepois, pendenteDurante, true, false},
   };
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.quando);
     pasta.Escreve(diario, c.diario);
-    pasta.Escreve(pendente, pendenteDurante);
+    pasta.Escreve(pendente, c.pendente);
     host.LimpaRequisicoes();
     auto depois = Sessao();
-    EXPECT_FALSE(pasta.Existe(pendente));
     TDataSet d = LeDiario();
-    ASSERT_EQ(d.RecordCount(), 2);
-    EXPECT_EQ(Campo(d, 2, "TIPOTRANS"), "200");
-    EXPECT_EQ(Campo(d, 2, "NRO"), "2");
-    EXPECT_EQ(Campo(d, 2, "RESULT"), c.desfaz ? "-1" : "0");
-    EXPECT_EQ(Campo(d, 2, "SITUACAO"), c.desfaz ? "P" : "");
+    ASSERT_EQ(d.RecordCount(), c.venda ? 2 : 1);
+    if (c.venda) {
+      EXPECT_TRUE(pasta.Le(pendente).isEmpty());
+      EXPECT_EQ(Campo(d, 2, "TIPOTRANS"), "200");
+      EXPECT_EQ(Campo(d, 2, "NRO"), "2");
+      EXPECT_EQ(Campo(d, 2, "RESULT"), c.desfaz ? "-1" : "0");
+      EXPECT_EQ(Campo(d, 2, "SITUACAO"), c.desfaz ? "P" : "");
+    }
 
     ASSERT_EQ(depois->ConsultaListaProdutoCartao(kCartao), 0);
     EXPECT_EQ(OperacoesRecebidas(), c.desfaz ? QStringList({"DesfazVendaDebito", "ConsultaCartao"})
