@@ -445,6 +445,11 @@ TEST_F(DiarioTrans, JanelaMostraODiarioComSuasColunas) {
 
   t->MostraTela();
   EXPECT_FALSE(t->GetTelaShow());
+  // closing only hides it; showing it again finds the same window
+  t->MostraTela();
+  tela->close();
+  EXPECT_FALSE(t->GetTelaShow());
+  EXPECT_EQ(t->Tela(), tela);
   t->FinalizaForm();
   EXPECT_EQ(t->Tela(), nullptr);
 }
