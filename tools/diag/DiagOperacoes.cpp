@@ -209,7 +209,7 @@ bool Executa(TfmPagviaBaseTrans &trans, const QString &nome,
   return true;
 }
 
-void Imprime(const TfmPagviaBaseTrans &t, const QString &nome, int resultado, QTextStream &s) {
+void Imprime(TfmPagviaBaseTrans &t, const QString &nome, int resultado, QTextStream &s) {
   auto linha = [&s](const QString &rotulo, const QString &valor) {
     if (!valor.isEmpty())
       s << rotulo << ": " << valor << "\n";
@@ -250,8 +250,10 @@ void Imprime(const TfmPagviaBaseTrans &t, const QString &nome, int resultado, QT
     s << "Produto: " << p.cod_rede << ";" << p.nome_produto << ";" << p.tipo_oper << ";senha "
       << p.ver_senha << ";cvc " << p.ver_cvc << (p.frota_cartao == 1 ? ";frota" : "") << "\n";
   for (const auto &c : t.g_lista_dadoscpf)
-    s << "Cartão do CPF: " << TfmPagviaBaseTrans::FormatCartaoMascara(c.cartao) << ";" << c.cod_rede
-      << ";" << c.nome_produto << ";" << c.tipo_oper << "\n";
+    // the host sends the card in its transport form: shown masked, in clear
+    s << "Cartão do CPF: "
+      << TfmPagviaBaseTrans::FormatCartaoMascara(t.GetCartaoDecriptoTransHex(c.cartao)) << ";"
+      << c.cod_rede << ";" << c.nome_produto << ";" << c.tipo_oper << "\n";
   for (const auto &p : t.g_lista_planocompra)
     s << "Plano: " << p.id_plano_compra << ";" << p.descricao << "\n";
   for (const auto &d : t.g_lista_dividas)

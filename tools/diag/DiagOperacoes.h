@@ -23,7 +23,6 @@ bool Executa(TfmPagviaBaseTrans &trans, const QString &nome,
 
 // Prints result, response code and text, NSU, host NSU, the receipt text and
 // the lists the answer filled. No PIN, password or key is ever printed.
-void Imprime(const TfmPagviaBaseTrans &trans, const QString &nome, int resultado,
-             QTextStream &saida);
+void Imprime(TfmPagviaBaseTrans &trans, const QString &nome, int resultado, QTextStream &saida);
 
 } // namespace DiagOperacoes
