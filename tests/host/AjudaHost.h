@@ -21,19 +21,9 @@
 
 namespace AjudaHost {
 
-// The source and build trees: from the test environment when it names them,
-// else from where this file and the test program are.
-inline QString PastaFontes() {
-  const QString env = qEnvironmentVariable("TERMORA_SOURCE_DIR");
-  return env.isEmpty() ? QFileInfo(QStringLiteral(__FILE__))
-                             .absoluteDir()
-                             .absoluteFilePath(QStringLiteral("../.."))
-                       : env;
-}
-inline QString PastaBuild() {
-  const QString env = qEnvironmentVariable("TERMORA_BINARY_DIR");
-  return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/..") : env;
-}
+// The source and build trees, as the build names them to every test.
+inline QString PastaFontes() { return QStringLiteral(TERMORA_SOURCE_DIR); }
+inline QString PastaBuild() { return QStringLiteral(TERMORA_BINARY_DIR); }
 
 inline QJsonObject CenarioDemo() {
   QFile f(PastaFontes() + QStringLiteral("/tools/hostsim/cenario-demo.json"));
