@@ -25,16 +25,39 @@ bool escreveTudo(int fd, const char *p, qint64 n) {
   return true;
 }
 
-void sincronizaPasta(const QString &pasta) {
-  const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY);
+} // namespace
+
+namespace ArquivoSeguro {
+
+void SincronizaPasta(const QString &pasta) {
+  const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     ::fsync(fd);
     ::close(fd);
   }
 }
-} // namespace
 
-namespace ArquivoSeguro {
+bool Acrescenta(const QString &caminho, const QByteArray &dados) {
+  const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  bool ok = escreveTudo(fd, dados.constData(), dados.size()) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  return ok;
+}
+
+bool GravaNoLugar(const QString &caminho, const QByteArray &dados) {
+  const QByteArray nome = QFile::encodeName(caminho);
+  const bool novo = ::access(nome.constData(), F_OK) != 0;
+  const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return false;
+  bool ok = escreveTudo(fd, dados.constData(), dados.size()) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && novo)
+    SincronizaPasta(QFileInfo(caminho).absolutePath());
+  return ok;
+}
 
 void SimulaQuedaAposBytes(qint64 bytes) { g_quedaAposBytes = bytes; }
 
@@ -64,7 +87,7 @@ bool Grava(const QString &caminho, const QByteArray &dados) {
     ::unlink(temp.constData());
     return false;
   }
-  sincronizaPasta(pasta);
+  SincronizaPasta(pasta);
   return true;
 }
 

@@ -4,10 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "crypto/Ansi.h"
 #include "data/ArquivoSeguro.h"
@@ -57,30 +54,6 @@ QByteArray SemRegistroCortado(const QByteArray &dados, int campos, QByteArray &u
     ultimaChave = resto.mid(ultima, 5);
   }
   return resto;
-}
-
-bool EscreveTudo(int fd, const QByteArray &dados) {
-  const char *p = dados.constData();
-  qsizetype falta = dados.size();
-  while (falta > 0) {
-    const ssize_t n = ::write(fd, p, size_t(falta));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    p += n;
-    falta -= n;
-  }
-  return true;
-}
-
-// A new name in the folder survives a crash only once the folder is flushed.
-void SincronizaPasta(const QString &pasta) {
-  const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
 }
 
 } // namespace
@@ -170,12 +143,7 @@ bool TArquivoListaTrans::ArquivoEhOEscrito() const {
 }
 
 bool TArquivoListaTrans::Acrescenta(const QByteArray &dados) {
-  const int fd = ::open(QFile::encodeName(g_caminho).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  bool ok = EscreveTudo(fd, dados) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  return ok;
+  return ArquivoSeguro::Acrescenta(g_caminho, dados);
 }
 
 bool TArquivoListaTrans::Reescreve(const TDataSet &ds) {
@@ -221,17 +189,8 @@ bool TArquivoListaTrans::Grava(TDataSet &ds) {
 // folder. A write cut short by a crash holds no whole record and counts as
 // nothing pending, which is right: the request leaves only after the flush.
 bool TArquivoListaTrans::GravaPendente(const TDataSet &ds, int indice) {
-  const QByteArray caminho = QFile::encodeName(QDir(g_pasta).filePath(g_nomePendente));
-  const bool novo = !QFileInfo::exists(QString::fromLocal8Bit(caminho));
-  const int fd = ::open(caminho.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return false;
-  const QByteArray dados = FormataRegistro(ds, indice, 1);
-  bool ok = EscreveTudo(fd, dados) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && novo)
-    SincronizaPasta(g_pasta);
-  return ok;
+  return ArquivoSeguro::GravaNoLugar(QDir(g_pasta).filePath(g_nomePendente),
+                                     FormataRegistro(ds, indice, 1));
 }
 
 bool TArquivoListaTrans::LePendente(TDataSet &registro) const {
