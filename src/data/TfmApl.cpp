@@ -119,7 +119,8 @@ void TfmApl::ColorBordaComponente(QWidget *controle, const QColor &cor, bool pos
   const QColor usada = controle->isVisibleTo(pai) ? cor : pai->palette().window().color();
   borda->setGeometry(r);
   borda->setStyleSheet(QStringLiteral("QFrame { border: 1px solid %1; background: %2; }")
-                           .arg(usada.name(), controle->palette().base().color().name()));
+                           .arg(usada.name(),
+                                controle->palette().color(controle->backgroundRole()).name()));
   borda->setVisible(true);
   borda->stackUnder(controle);
 }
