@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "TCupomTela.h"
 #include "TMensagemJanela.h"
 #include "data/Configuracao.h"
 
@@ -100,6 +101,10 @@ TfmTermoraVesk::TfmTermoraVesk(const QString &pasta, QWidget *parent) : TfmApl(p
   Timer->setObjectName(QStringLiteral("Timer"));
   Timer->setInterval(250);
   connect(Timer, &QTimer::timeout, this, &TfmTermoraVesk::TimerTimer);
+  g_cupom = new TCupomTela(Pasta(), Editor, btImprimirCupom, this, this);
+  g_cupom->DefineMostraLinhaMenu(
+      [this](const QString &texto, int linha) { MostraLinhaMenu(texto, linha); });
+  g_cupom->DefineBotaoOk(btTecla_Ok);
   FormCreate();
   setFixedSize(kLarguraMenuPrincipal + kLarguraCupom, kAltura);
   Timer->start();
@@ -403,6 +408,14 @@ void TfmTermoraVesk::CarregaConfiguracao() {
   // Manual printing needs the receipt pane.
   if (g_impressora_cupomtela == 0)
     g_impressora_manual = 0;
+  TCfgCupom cfgCupom;
+  cfgCupom.g_bandeira = g_bandeira;
+  cfgCupom.g_impressora_nome = g_impressora_nome;
+  cfgCupom.g_impressora_grafica = g_impressora_grafica;
+  cfgCupom.g_impressora_cupomtela = g_impressora_cupomtela;
+  cfgCupom.g_impressora_manual = g_impressora_manual;
+  cfgCupom.g_impressora_semavancapag = g_impressora_semavancapag;
+  g_cupom->DefineConfiguracao(cfgCupom);
   AjustaLayout();
   AtualizaTrayIcon();
   GravaVersaoModulo();

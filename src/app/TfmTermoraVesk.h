@@ -21,6 +21,7 @@ class QSystemTrayIcon;
 class QTimer;
 class QWidget;
 class TMensagemJanela;
+class TCupomTela;
 
 class TfmTermoraVesk : public TfmApl {
   Q_OBJECT
@@ -147,6 +148,8 @@ public:
   QWidget *pnBottonBotao = nullptr;
   QPushButton *btImprimirCupom = nullptr;
   QTimer *Timer = nullptr;
+  // The receipt side of the window: copies, last receipt, pane layout, printing.
+  TCupomTela *g_cupom = nullptr;
 
   // Configuration copies.
   QString g_bandeira, g_bandeira_imagem, g_terminal, g_codloja;
