@@ -26,32 +26,13 @@ QByteArrayView aparado(const char *p, qsizetype n) {
   return QByteArrayView(p + ini, n - ini);
 }
 
-// The value of a field as written to the file.
+// The value of a field as written to the file: as shown, except that a memo
+// loses its control characters, which would break the one-line form.
 QString textoDoValor(const TDefCampo &def, const QVariant &v) {
-  if (v.isNull())
-    return QString();
-  switch (def.tipo) {
-  case TTipoCampo::String:
-    return v.toString();
-  case TTipoCampo::Integer:
-    return QString::number(v.toInt());
-  case TTipoCampo::Float:
-  case TTipoCampo::Currency:
-    return Regional::FormataFloat(v.toDouble());
-  case TTipoCampo::DateTime:
-    return Regional::FormataDataHora(v.toDateTime());
-  case TTipoCampo::Memo: {
-    // Control characters would break the one-line form.
-    const QString s = v.toString();
-    QString r;
-    r.reserve(s.size());
-    for (QChar c : s)
-      if (c.unicode() >= 32)
-        r.append(c);
-    return r;
-  }
-  }
-  return QString();
+  QString s = TDataSet::TextoDoValor(def, v);
+  if (def.tipo == TTipoCampo::Memo)
+    s.removeIf([](QChar c) { return c.unicode() < 32; });
+  return s;
 }
 
 // Bounded slice of the value text for a field type; memo takes the rest of the line.

@@ -12,22 +12,7 @@ QVariant TField::Value() const { return m_ds->ValorAtual(m_indice); }
 bool TField::IsNull() const { return m_ds->ValorAtual(m_indice).isNull(); }
 
 QString TField::AsString() const {
-  const QVariant &v = m_ds->ValorAtual(m_indice);
-  if (v.isNull())
-    return QString();
-  switch (DataType()) {
-  case TTipoCampo::Integer:
-    return QString::number(v.toInt());
-  case TTipoCampo::Float:
-  case TTipoCampo::Currency:
-    return Regional::FormataFloat(v.toDouble());
-  case TTipoCampo::DateTime:
-    return Regional::FormataDataHora(v.toDateTime());
-  case TTipoCampo::String:
-  case TTipoCampo::Memo:
-    break;
-  }
-  return v.toString();
+  return TDataSet::TextoDoValor(m_ds->m_campos[m_indice], m_ds->ValorAtual(m_indice));
 }
 
 int TField::AsInteger() const {
@@ -148,6 +133,24 @@ void TField::SetAsDateTime(const QDateTime &v) {
 void TField::Clear() { m_ds->DefineValorAtual(m_indice, QVariant()); }
 
 // ---------------------------------------------------------------- TDataSet
+
+QString TDataSet::TextoDoValor(const TDefCampo &def, const QVariant &v) {
+  if (v.isNull())
+    return QString();
+  switch (def.tipo) {
+  case TTipoCampo::Integer:
+    return QString::number(v.toInt());
+  case TTipoCampo::Float:
+  case TTipoCampo::Currency:
+    return Regional::FormataFloat(v.toDouble());
+  case TTipoCampo::DateTime:
+    return Regional::FormataDataHora(v.toDateTime());
+  case TTipoCampo::String:
+  case TTipoCampo::Memo:
+    break;
+  }
+  return v.toString();
+}
 
 TDataSet::TDataSet(QVector<TDefCampo> campos) { DefineCampos(std::move(campos)); }
 

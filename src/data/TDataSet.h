@@ -84,6 +84,9 @@ public:
   void Cancel();         // drops an insert, restores an edit
   void Delete();         // deletes the current record
 
+  // A value as text with the regional formats (empty when null).
+  static QString TextoDoValor(const TDefCampo &def, const QVariant &v);
+
   // Raw access, for the file reader/writer and callers that need speed.
   const QVariant &Valor(int registro, int campo) const { return m_registros[registro][campo]; }
   const QVariant &ValorAtual(int campo) const;
