@@ -129,7 +129,7 @@ void TfmTermoraVesk::FormCreate() {
   g_tempo_msg = 0;
   g_tempo_msg_recargacel = 0;
   g_trilha2.clear();
-  Editor_lines_Text.clear();
+  g_cupom->Editor_lines_Text.clear();
   g_imagemb64.clear();
   g_versao_host.clear();
   g_chave_cripto.clear();
@@ -504,6 +504,44 @@ void TfmTermoraVesk::AjustaLayout() {
            btTecla[2], btTecla[3], btTecla[4], btTecla[5], btTecla[6], btTecla[7], btTecla[8],
            btTecla[9], btTecla[0], btTecla_F1, btTecla_F2, btTecla_F3})
     ColorBordaComponente(w, Qt::black, false);
+}
+
+// ----------------------------------------------------------------- receipts
+
+void TfmTermoraVesk::ImprimirCupom(int via, const QString &marca) {
+  g_cupom->g_strcupom = g_strcupom;
+  g_cupom->g_terminal = g_terminal;
+  g_cupom->g_nsu = g_nsu;
+  g_cupom->g_data_tr = g_data_tr;
+  g_cupom->g_hora_tr = g_hora_tr;
+  g_cupom->g_tipo_comando_impcupom = g_tipo_comando_impcupom;
+  g_cupom->ImprimirCupom(via, marca);
+  g_strcupom_via1 = g_cupom->g_strcupom_via1;
+  g_strcupom_via2 = g_cupom->g_strcupom_via2;
+}
+
+void TfmTermoraVesk::PrintCupomAutomatico(int via) {
+  g_cupom->PrintCupomAutomatico(via);
+}
+
+void TfmTermoraVesk::PrintCupom(bool doBotao) {
+  g_cupom->PrintCupom(doBotao);
+}
+
+void TfmTermoraVesk::LerCupom() {
+  g_cupom->LerCupom();
+  g_strcupom = g_cupom->g_strcupom;
+  g_terminal = g_cupom->g_terminal;
+  g_nsu = g_cupom->g_nsu;
+  g_data_tr = g_cupom->g_data_tr;
+  g_hora_tr = g_cupom->g_hora_tr;
+  g_strcupom_via1 = g_cupom->g_strcupom_via1;
+  g_strcupom_via2 = g_cupom->g_strcupom_via2;
+  g_tipo_comando_impcupom = g_cupom->g_tipo_comando_impcupom;
+}
+
+void TfmTermoraVesk::LimpaEditor() {
+  g_cupom->LimpaEditor();
 }
 
 // ------------------------------------------------- notification area, close

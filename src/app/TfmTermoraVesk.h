@@ -110,6 +110,14 @@ public:
   void MostraTransacoes();
   void AbreConfiguracao();
 
+  // Receipts: g_cupom lays them out, keeps and prints them; these hand it the
+  // window's receipt values and take back what it reads.
+  void ImprimirCupom(int via, const QString &marca);
+  void PrintCupomAutomatico(int via);
+  void PrintCupom(bool doBotao);
+  void LerCupom();
+  void LimpaEditor();
+
   // Notification area: the tray texts as last set (hint, balloon title and text).
   QSystemTrayIcon *TrayIcon() const { return m_trayIcon; }
   QString TrayDica() const;
@@ -183,7 +191,9 @@ public:
       g_menucompra, g_selmenu_comando, g_simnao, g_nrofatura, g_nrocarne, g_nrodoc,
       g_menurecargacel_oper, g_menurecargacel_prod, g_fone1, g_fone2, g_menuplanocompra,
       g_fatura_valortotal, g_fatura_valoratual, g_placa, g_hodometro, g_dadosveiculo;
-  QString Editor_lines_Text; // the receipt copy held for printing with the next one
+  // The last receipt: the host's text, its two copies and its identification
+  // (the copy held for printing with the next one is g_cupom's).
+  QString g_strcupom, g_strcupom_via1, g_strcupom_via2, g_nsu, g_data_tr, g_hora_tr;
 
 public slots:
   void TimerTimer();

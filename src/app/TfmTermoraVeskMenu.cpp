@@ -339,8 +339,10 @@ void TfmTermoraVesk::ExecutaFechamento() {
   ExecutaOperacao(QStringLiteral("FECHAMENTO"), true);
 }
 void TfmTermoraVesk::ExecutaReimpressao() {
-  // The last receipt is reloaded here before the reprint dialogue starts.
   ExecutaOperacao(QStringLiteral("REIMPRESSÃO DO CUPOM"), true);
+  LimpaEditor();
+  LerCupom(); // the last receipt, with the operation that produced it
+  // The session's reprint dialogue starts here with the receipt's values.
 }
 void TfmTermoraVesk::ExecutaConsultaSaldo() {
   ExecutaOperacao(QStringLiteral("CONSULTA SALDO"), true);

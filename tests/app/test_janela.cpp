@@ -2,11 +2,14 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
 
 #include "JanelaTeste.h"
+#include "app/FormatosTela.h"
+#include "app/TCupomTela.h"
 #include "crypto/Ansi.h"
 
 namespace {
@@ -229,4 +232,54 @@ TEST(Janela, TrayRestoreShowsTheWindow) {
   t.janela->hide();
   t.janela->mnShowClick();
   EXPECT_EQ(t.Titulo(), "CONSULTA SALDO");
+}
+
+// The window hands its receipt values to the receipt pane and reads the
+// stored receipt back for a reprint; manual printing waits for the button.
+TEST(Janela, ReceiptValuesGoToThePaneAndComeBackOnReprint) {
+  JanelaTeste t([](TDataSet &ds) {
+    Define(ds, "BANDEIRA", "SUL");
+    Define(ds, "IMPRESSORA_CUPTELA", "1");
+    Define(ds, "IMPRESSORA_MANUAL", "1");
+  });
+  auto &j = *t.janela;
+  int trabalhos = 0;
+  j.g_cupom->DefineFabricaImpressora([&](const QString &) {
+    ++trabalhos;
+    auto p = std::make_unique<QPrinter>();
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setOutputFileName(t.pasta.Arquivo("cupom.pdf"));
+    return p;
+  });
+  t.Digita("21");
+  j.g_strcupom = "ABC@DEF@|XYZ@";
+  j.g_terminal = "T0000042";
+  j.g_nsu = "000007";
+  j.g_data_tr = "01022023";
+  j.g_hora_tr = "101112";
+  j.g_tipo_comando_impcupom = 2027;
+  j.ImprimirCupom(1, QString());
+
+  const QStringList cupom = j.Editor->toPlainText().split(QLatin1Char('\n'));
+  EXPECT_TRUE(cupom.contains("   " + FormatosTela::CentralizaTexto("NTERM:T0000042  DOC:000007")));
+  EXPECT_TRUE(cupom.contains("   ABC"));
+  EXPECT_TRUE(cupom.contains("   DEF"));
+  EXPECT_FALSE(cupom.contains("   XYZ"));
+  EXPECT_EQ(j.g_strcupom_via2, "XYZ@");
+  EXPECT_TRUE(t.Painel().contains(" Imprimindo Cupom."));
+  EXPECT_EQ(j.focusWidget(), j.btTecla_Ok);
+  EXPECT_EQ(trabalhos, 0);
+  QTest::mouseClick(j.btImprimirCupom, Qt::LeftButton);
+  EXPECT_EQ(trabalhos, 1);
+
+  j.g_strcupom.clear();
+  j.g_nsu.clear();
+  j.g_tipo_comando_impcupom = 0;
+  j.MontaMenu(QString());
+  t.Digita("5");
+  EXPECT_EQ(t.Titulo(), QString::fromUtf8("REIMPRESSÃO DO CUPOM"));
+  EXPECT_EQ(j.g_strcupom, "ABC@DEF@|XYZ@");
+  EXPECT_EQ(j.g_nsu, "000007");
+  EXPECT_EQ(j.g_tipo_comando_impcupom, 2027);
+  EXPECT_EQ(j.Editor->toPlainText(), "");
 }
