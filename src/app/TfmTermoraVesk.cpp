@@ -396,15 +396,10 @@ void TfmTermoraVesk::CarregaConfiguracao() {
   g_versao_host = Campo(QStringLiteral("VERSAO_HOST"));
   g_desativa_download = Campo(QStringLiteral("DESATIVA_DOWNLOAD"));
   g_versao_modulo = Configuracao::kVersaoModulo;
-  {
-    // The password is deciphered on a copy of the record: the record itself
-    // keeps the stored form, since it is written back below.
-    if (!mdCfg.IsEmpty()) {
-      TDataSet copia = mdCfg;
-      Configuracao::DecriptoSenhaOp(Pasta(), copia);
-      g_senhaop = copia.FieldByName(QStringLiteral("SENHA")).AsString();
-    }
-  }
+  // The record keeps the stored form of the password, since it is written
+  // back below; only g_senhaop holds it in clear.
+  if (!mdCfg.IsEmpty())
+    g_senhaop = Configuracao::SenhaDecifrada(Pasta(), mdCfg);
   // Manual printing needs the receipt pane.
   if (g_impressora_cupomtela == 0)
     g_impressora_manual = 0;

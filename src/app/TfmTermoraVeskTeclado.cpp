@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include "FormatosTela.h"
+#include "host/HostPagviaServ.h"
 #include "TMensagemJanela.h"
 #include "TfmTermoraVesk.h"
 
@@ -190,6 +191,10 @@ void TfmTermoraVesk::TrataTeclaFuncao(int codigo) {
 }
 
 void TfmTermoraVesk::ProcessaTecla(QChar tecla) {
+  // While a host call waits, no key starts anything: a step never runs twice
+  // at once (PIN pad keys arrive as posted messages even then).
+  if (TLigacaoHost::ChamadaEmCurso())
+    return;
   if (tecla.unicode() == kEscape) {
     if (g_estado_menu.size() > 1) {
       // Back one level: the menu that offered the last choice.

@@ -73,10 +73,16 @@ void CriptoSenhaOp(const QString &pasta, const QString &senha, TDataSet &cfg) {
   cfg.Post();
 }
 
+QString SenhaDecifrada(const QString &pasta, TDataSet &cfg) {
+  const QString guardada = cfg.FieldByName(QStringLiteral("SENHA")).AsString();
+  const QString plana = SenhaTerminal::GetSenhaOpDecriptoTransHex(pasta, guardada);
+  return plana.isEmpty() ? guardada : plana;
+}
+
 void DecriptoSenhaOp(const QString &pasta, TDataSet &cfg) {
-  const QString plana = SenhaTerminal::GetSenhaOpDecriptoTransHex(
-      pasta, cfg.FieldByName(QStringLiteral("SENHA")).AsString());
-  if (!plana.isEmpty()) {
+  const QString guardada = cfg.FieldByName(QStringLiteral("SENHA")).AsString();
+  const QString plana = SenhaDecifrada(pasta, cfg);
+  if (plana != guardada) {
     cfg.Edit();
     cfg.FieldByName(QStringLiteral("SENHA")).SetAsString(plana);
     cfg.Post();

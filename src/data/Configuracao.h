@@ -34,5 +34,8 @@ QString EmiteNsu(const QString &pasta, bool *ok = nullptr);
 // Terminal password: stored enciphered in SENHA (see crypto/SenhaTerminal.h).
 void CriptoSenhaOp(const QString &pasta, const QString &senha, TDataSet &cfg);
 void DecriptoSenhaOp(const QString &pasta, TDataSet &cfg);
+// The terminal password as DecriptoSenhaOp would leave it in SENHA, without
+// touching the record: holders that rewrite the record keep it enciphered.
+QString SenhaDecifrada(const QString &pasta, TDataSet &cfg);
 
 } // namespace Configuracao

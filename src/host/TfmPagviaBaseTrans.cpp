@@ -784,11 +784,9 @@ void TfmPagviaBaseTrans::LerConfiguracao() {
   g_timeout = campo("TIMEOUT");
   g_versao_host = campo("VERSAO_HOST");
   g_chave_cripto = campo("CHAVE_CRIPTO");
-  // The password is deciphered on a copy: mdCfg keeps the stored form, so a
-  // rewrite of the configuration never puts the password in clear.
-  TDataSet copia = mdCfg;
-  Configuracao::DecriptoSenhaOp(g_pasta, copia);
-  g_senhaop = copia.FieldByName(QStringLiteral("SENHA")).AsString();
+  // mdCfg keeps the stored form, so a rewrite of the configuration never
+  // puts the password in clear.
+  g_senhaop = Configuracao::SenhaDecifrada(g_pasta, mdCfg);
 }
 
 void TfmPagviaBaseTrans::GravarConfiguracao() {
