@@ -8,9 +8,30 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdlib>
+#include <typeinfo>
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#endif
 
 namespace {
 TfmApl::TRespostaCaixa g_resposta;
+
+// The class name as written in the source ("std::runtime_error"), not the
+// compiler's encoded form.
+QString NomeDaClasse(const std::type_info &tipo) {
+#if __has_include(<cxxabi.h>)
+  int estado = 0;
+  char *nome = abi::__cxa_demangle(tipo.name(), nullptr, nullptr, &estado);
+  if (estado == 0 && nome) {
+    const QString r = QString::fromLatin1(nome);
+    std::free(nome);
+    return r;
+  }
+  std::free(nome);
+#endif
+  return QString::fromLatin1(tipo.name());
+}
 } // namespace
 
 TfmApl::TfmApl(const QString &pasta, QWidget *parent) : QDialog(parent), m_pasta(pasta) {
@@ -74,9 +95,8 @@ void TfmApl::AplMsg_Erro(const QString &mensagem) {
 }
 
 void TfmApl::AplMsg_Exception(const std::exception &e) {
-  const char *classe = typeid(e).name();
   AplMsg_Erro(QStringLiteral("Erro: %1: %2.")
-                  .arg(QString::fromLatin1(classe), QString::fromLocal8Bit(e.what())));
+                  .arg(NomeDaClasse(typeid(e)), QString::fromLocal8Bit(e.what())));
 }
 
 int TfmApl::SimNao(const QString &texto, const QString &titulo, bool naoComFoco) {

@@ -46,8 +46,7 @@ TEST(TfmApl, MessageBoxesUseTheFormCaptionAndWindowsCodes) {
   EXPECT_EQ(r.vista.flags, MB_YESNO | MB_ICONQUESTION);
 
   form.AplMsg_Exception(std::runtime_error("disco cheio"));
-  EXPECT_TRUE(r.vista.texto.startsWith("Erro: ")) << r.vista.texto.toStdString();
-  EXPECT_TRUE(r.vista.texto.endsWith(": disco cheio.")) << r.vista.texto.toStdString();
+  EXPECT_EQ(r.vista.texto, "Erro: std::runtime_error: disco cheio.");
   EXPECT_EQ(r.vista.flags, MB_OK | MB_ICONERROR);
 }
 
