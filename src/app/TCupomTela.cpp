@@ -9,7 +9,10 @@
 #include <QPushButton>
 #include <QTextDocument>
 
+#include "app/FormatosTela.h"
 #include "data/TfmApl.h"
+
+using FormatosTela::CentralizaTexto;
 
 namespace {
 
@@ -80,12 +83,6 @@ const QString &TCupomTela::DicaBotaoImprimir() {
                      "acionada. Com um cupom a ser Impresso pelo Botão Imprimir, o sistema\n"
                      "pedirá o nome de um arquivo para gravar o cupom em PDF.");
   return dica;
-}
-
-QString TCupomTela::CentralizaTexto(const QString &s) {
-  if (s.size() >= 40)
-    return s;
-  return QString((40 - s.size()) / 2, QLatin1Char(' ')) + s;
 }
 
 void TCupomTela::SeparaViasCupom() {

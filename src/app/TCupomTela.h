@@ -105,7 +105,6 @@ public:
   // is printed alone.
   void ImprimeViaRetida();
 
-  static QString CentralizaTexto(const QString &s);
   static const QString &DicaBotaoImprimir();
 
 public slots:
