@@ -6,6 +6,8 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 
+#include <limits>
+
 #include "crypto/Ansi.h"
 #include "crypto/TChaves.h"
 #include "data/Configuracao.h"
@@ -16,6 +18,9 @@
 namespace {
 
 bool g_chamadaemcurso = false;
+
+// Longest time-out in seconds whose milliseconds still fit an int.
+constexpr int kTimeoutMaximoS = std::numeric_limits<int>::max() / 1000;
 
 // The HTTPS settings of the link: extra authorities and the client certificate.
 QSslConfiguration ConfiguracaoSsl(const QString &pasta) {
@@ -128,8 +133,11 @@ int TLigacaoHost::TimeoutMs(const QString &timeout) {
   bool ok = false;
   const int s = timeout.trimmed().toInt(&ok);
   // Not a whole number counts as 50 seconds; nor does a non-positive one
-  // make sense as a wait.
-  return (ok && s > 0 ? s : 50) * 1000;
+  // make sense as a wait. A number of seconds past what the milliseconds
+  // can hold waits as long as they can.
+  if (!ok || s <= 0)
+    return 50 * 1000;
+  return s > kTimeoutMaximoS ? kTimeoutMaximoS * 1000 : s * 1000;
 }
 
 TEnderecoHost TLigacaoHost::MontaEndereco(const TConfigLigacao &cfg, int escolha) {

@@ -273,7 +273,8 @@ public:
   // Pure forms of the address and time-out rules.
   static TEnderecoHost MontaEndereco(const TConfigLigacao &cfg, int escolha);
   // TIMEOUT in seconds, in milliseconds; text that is not a whole number, and
-  // zero or less (which would fail every call at once), count as 50.
+  // zero or less (which would fail every call at once), count as 50; more
+  // seconds than an int of milliseconds holds count as the most it holds.
   static int TimeoutMs(const QString &timeout);
 
   // True while a call of any link is waiting for its answer: the main window

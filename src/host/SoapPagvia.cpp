@@ -204,6 +204,15 @@ template <> const QVector<TCampo<TRemListaOperRecargacel>> &Campos() {
   static const QVector<TCampo<T>> c = {CAMPOINT(T, nitem), CAMPO(T, codigo), CAMPO(T, operadora)};
   return c;
 }
+template <> const QVector<TCampo<TRemListaAntecipacao>> &Campos() {
+  using T = TRemListaAntecipacao;
+  static const QVector<TCampo<T>> c = {CAMPO(T, credenciado),     CAMPO(T, cnpj),
+                                       CAMPO(T, data_pagamento),  CAMPO(T, valor_contapagar),
+                                       CAMPO(T, valor_pagamento), CAMPO(T, valor_desconto),
+                                       CAMPO(T, taxa_diaria),     CAMPO(T, taxa_mensal),
+                                       CAMPO(T, qtde_dias),       CAMPO(T, taxa_mensal_media)};
+  return c;
+}
 
 #undef CAMPO
 #undef CAMPOINT
@@ -232,6 +241,9 @@ template <> QString NomeTipo<TRemListaProdOperCelular>() {
 }
 template <> QString NomeTipo<TRemListaOperRecargacel>() {
   return QStringLiteral("ListaOperRecargacel");
+}
+template <> QString NomeTipo<TRemListaAntecipacao>() {
+  return QStringLiteral("ListaAntecipacao");
 }
 
 // ---------------------------------------------------------------------------
@@ -385,35 +397,46 @@ private:
 template <class T>
 bool LeArray(const TArvore &a, int no, QVector<T> &saida, int nivel, QString *erro);
 
+// The member of T that holds a list of other objects; empty when none.
+template <class T> QString ListaAninhada() {
+  if constexpr (std::is_same_v<T, TRemListaDadosCartao>)
+    return QStringLiteral("ListaGrpProdutoFrota");
+  else if constexpr (std::is_same_v<T, TRemListaGrpProdutoFrota>)
+    return QStringLiteral("ListaProdutoFrota");
+  else if constexpr (std::is_same_v<T, TRemListaOperRecargacel>)
+    return QStringLiteral("ListaProdOperCelular");
+  return {};
+}
+
 template <class T> bool LeObjeto(const TArvore &a, int no, T &o, int nivel, QString *erro) {
   for (int f : a.nos[no].filhos) {
     const QString &nome = a.nos[f].nome;
+    // Only members are followed: an element that maps to nothing is left
+    // alone, whatever it points at.
+    const TCampo<T> *campo = nullptr;
+    for (const TCampo<T> &c : Campos<T>())
+      if (nome == QLatin1String(c.nome))
+        campo = &c;
+    if (!campo && nome != ListaAninhada<T>())
+      continue;
     const int v = a.Resolve(f, erro);
     if (v < 0)
       return false;
-    bool achou = false;
-    for (const TCampo<T> &c : Campos<T>()) {
-      if (nome != QLatin1String(c.nome))
-        continue;
-      achou = true;
-      if (c.texto)
-        o.*c.texto = TextoHost(a.nos[v].texto);
+    if (campo) {
+      if (campo->texto)
+        o.*campo->texto = TextoHost(a.nos[v].texto);
       else
-        o.*c.inteiro = a.nos[v].texto.trimmed().toInt();
-    }
-    if (achou)
+        o.*campo->inteiro = a.nos[v].texto.trimmed().toInt();
       continue;
+    }
     if constexpr (std::is_same_v<T, TRemListaDadosCartao>) {
-      if (nome == QLatin1String("ListaGrpProdutoFrota") &&
-          !LeArray(a, v, o.ListaGrpProdutoFrota, nivel + 1, erro))
+      if (!LeArray(a, v, o.ListaGrpProdutoFrota, nivel + 1, erro))
         return false;
     } else if constexpr (std::is_same_v<T, TRemListaGrpProdutoFrota>) {
-      if (nome == QLatin1String("ListaProdutoFrota") &&
-          !LeArray(a, v, o.ListaProdutoFrota, nivel + 1, erro))
+      if (!LeArray(a, v, o.ListaProdutoFrota, nivel + 1, erro))
         return false;
     } else if constexpr (std::is_same_v<T, TRemListaOperRecargacel>) {
-      if (nome == QLatin1String("ListaProdOperCelular") &&
-          !LeArray(a, v, o.ListaProdOperCelular, nivel + 1, erro))
+      if (!LeArray(a, v, o.ListaProdOperCelular, nivel + 1, erro))
         return false;
     }
   }
@@ -508,7 +531,8 @@ QString TextoFalha(const TArvore &a, int falha) {
   return fs >= 0 ? a.nos[fs].texto : QString();
 }
 
-template <class T> TClasseDados Classe(const QString &aninhado = {}) {
+template <class T> TClasseDados Classe() {
+  const QString aninhado = ListaAninhada<T>();
   TClasseDados c{
       QStringLiteral("TRem") + NomeTipo<T>(), QStringLiteral("ArrayOf") + NomeTipo<T>(), {}};
   for (const TCampo<T> &m : Campos<T>())
@@ -522,14 +546,11 @@ template <class T> TClasseDados Classe(const QString &aninhado = {}) {
 } // namespace
 
 QVector<TClasseDados> ClassesDados() {
-  return {Classe<TRemListaDadosCartao>(QStringLiteral("ListaGrpProdutoFrota")),
-          Classe<TRemListaGrpProdutoFrota>(QStringLiteral("ListaProdutoFrota")),
-          Classe<TRemListaProdutoFrota>(),
-          Classe<TRemListaDadosCpf>(),
-          Classe<TRemListaPlanoCompra>(),
-          Classe<TRemListaDividas>(),
-          Classe<TRemListaOperRecargacel>(QStringLiteral("ListaProdOperCelular")),
-          Classe<TRemListaProdOperCelular>()};
+  return {Classe<TRemListaDadosCartao>(),    Classe<TRemListaGrpProdutoFrota>(),
+          Classe<TRemListaProdutoFrota>(),   Classe<TRemListaDadosCpf>(),
+          Classe<TRemListaPlanoCompra>(),    Classe<TRemListaDividas>(),
+          Classe<TRemListaOperRecargacel>(), Classe<TRemListaProdOperCelular>(),
+          Classe<TRemListaAntecipacao>()};
 }
 
 QByteArray MontaRequisicao(const TOperacaoHost &op, const TParametrosHost &p) {

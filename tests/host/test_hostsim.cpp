@@ -293,11 +293,18 @@ TEST_F(HostSimulado, DescricaoDoServico) {
   EXPECT_EQ(status, 200);
   QXmlStreamReader r(wsdl);
   QStringList operacoes;
-  QString ordemVenda, endereco, servico, porta;
+  QString ordemVenda, endereco, servico, porta, tipo;
+  QStringList tipos, membrosAntecipacao;
   bool noPortType = false;
   while (!r.atEnd()) {
     r.readNext();
-    if (r.isStartElement() && r.name() == QLatin1String("portType"))
+    if (r.isStartElement() && r.name() == QLatin1String("complexType")) {
+      tipo = r.attributes().value("name").toString();
+      tipos << tipo;
+    } else if (r.isStartElement() && r.name() == QLatin1String("element") &&
+               tipo == "TRemListaAntecipacao")
+      membrosAntecipacao << r.attributes().value("name").toString();
+    else if (r.isStartElement() && r.name() == QLatin1String("portType"))
       noPortType = true;
     else if (r.isEndElement() && r.name() == QLatin1String("portType"))
       noPortType = false;
@@ -313,6 +320,16 @@ TEST_F(HostSimulado, DescricaoDoServico) {
       endereco = r.attributes().value("location").toString();
   }
   EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+  // Every data class with its array, the anticipation line included though
+  // no operation returns it.
+  for (const char *c : {"DadosCartao", "GrpProdutoFrota", "ProdutoFrota", "DadosCpf", "PlanoCompra",
+                        "Dividas", "OperRecargacel", "ProdOperCelular", "Antecipacao"}) {
+    EXPECT_TRUE(tipos.contains(QStringLiteral("TRemLista") + c)) << c;
+    EXPECT_TRUE(tipos.contains(QStringLiteral("ArrayOfLista") + c)) << c;
+  }
+  EXPECT_EQ(membrosAntecipacao.join(' '),
+            "credenciado cnpj data_pagamento valor_contapagar valor_pagamento valor_desconto "
+            "taxa_diaria taxa_mensal qtde_dias taxa_mensal_media");
   ASSERT_EQ(operacoes.size(), HostPagviaServ::Operacoes().size());
   for (int i = 0; i < operacoes.size(); ++i)
     EXPECT_EQ(operacoes[i], HostPagviaServ::Operacoes()[i].nome);

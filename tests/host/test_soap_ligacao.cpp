@@ -7,6 +7,8 @@
 #include <QSslKey>
 #include <QTimer>
 
+#include <limits>
+
 #include "AjudaHost.h"
 #include "PastaTemp.h"
 #include "crypto/TChaves.h"
@@ -50,8 +52,15 @@ TEST(EnderecoHost, TimeoutEmSegundos) {
   const struct {
     const char *texto;
     int ms;
-  } casos[] = {{"5", 5000},    {"abc", 50000}, {"", 50000},  {" 12 ", 12000},
-               {"1.5", 50000}, {"0", 50000},   {"-3", 50000}};
+  } casos[] = {{"5", 5000},
+               {"abc", 50000},
+               {"", 50000},
+               {" 12 ", 12000},
+               {"1.5", 50000},
+               {"0", 50000},
+               {"-3", 50000},
+               // more seconds than the milliseconds can hold: the longest wait
+               {"3000000", std::numeric_limits<int>::max() / 1000 * 1000}};
   for (const auto &c : casos)
     EXPECT_EQ(TLigacaoHost::TimeoutMs(c.texto), c.ms) << c.texto;
 }

@@ -247,10 +247,11 @@ TEST(SoapRespostas, MembrosAusentesFicamVaziosEParametrosAusentesMantemOValor) {
   EXPECT_EQ(p.Valor("p_strresp"), "antes");
   EXPECT_EQ(p.Valor("p_tipo_fatura"), "");
 
-  // An operator without products and a product without text.
+  // An operator without products and a product without text; an element the
+  // operator does not have is ignored, even one pointing at nothing.
   const QByteArray abertura =
       ENV12 "<ns1:AberturaResponse><return>0</return><p_lista_operrecargacel>"
-            "<item><codigo>01</codigo></item>"
+            "<item><codigo>01</codigo><regiao enc:ref=\"ausente\"/></item>"
             "<item><nitem>2</nitem><ListaProdOperCelular><item><valor>1500</valor></item>"
             "</ListaProdOperCelular></item></p_lista_operrecargacel>"
             "</ns1:AberturaResponse>" FIM;
