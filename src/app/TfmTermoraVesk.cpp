@@ -254,9 +254,10 @@ void TfmTermoraVesk::CriaTeclado() {
                      8 + kPasso, 8, kLargura, kAlturaTecla);
   btTecla_F3 = botao(gbTeclasFun, QStringLiteral("btTecla_F3"), QStringLiteral("F3-Configuração"),
                      8 + 2 * kPasso, 8, kLargura, kAlturaTecla);
-  connect(btTecla_F1, &QPushButton::clicked, this, [this] { MontaMenu(QString()); });
-  connect(btTecla_F2, &QPushButton::clicked, this, [this] { MostraTransacoes(); });
-  connect(btTecla_F3, &QPushButton::clicked, this, [this] { AbreConfiguracao(); });
+  // The function buttons do what F1, F2 and F3 (virtual keys 112-114) do.
+  connect(btTecla_F1, &QPushButton::clicked, this, [this] { TrataTeclaFuncao(112); });
+  connect(btTecla_F2, &QPushButton::clicked, this, [this] { TrataTeclaFuncao(113); });
+  connect(btTecla_F3, &QPushButton::clicked, this, [this] { TrataTeclaFuncao(114); });
 
   for (int d = 1; d <= 9; ++d) {
     const int linha = (d - 1) / 3, coluna = (d - 1) % 3;
@@ -434,7 +435,10 @@ void TfmTermoraVesk::SalvaConfiguracao() {
   // The values the host delivered (brand image, host version, PIN key,
   // addresses) are merged into the record here once the session exists.
   mdCfg.Post();
-  Configuracao::Salva(Pasta(), mdCfg);
+  // A record that could not be written stays as it is in memory: reading the
+  // file back would trade it for the old file, or for nothing at a first start.
+  if (!Configuracao::Salva(Pasta(), mdCfg))
+    return;
   // The brand bitmap file is regenerated here.
   mdCfg.Close();
   Configuracao::Carrega(Pasta(), mdCfg);

@@ -175,6 +175,10 @@ void TfmTermoraVesk::FocaBotaoTecla(int codigo) {
 }
 
 void TfmTermoraVesk::TrataTeclaFuncao(int codigo) {
+  // F1 would clear the values of the transaction whose host call is waiting,
+  // F2 and F3 would open their dialogs inside it: they wait like every key.
+  if (TLigacaoHost::ChamadaEmCurso())
+    return;
   switch (codigo) {
   case kF1:
     MontaMenu(QString());
