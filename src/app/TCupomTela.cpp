@@ -316,7 +316,11 @@ void TCupomTela::ImprimeTexto(QPrinter &impressora, const QString &texto, const 
       break;
     pintor.save();
     pintor.translate(0, -i * pagina.height());
-    doc.drawContents(&pintor, QRectF(QPointF(0, i * pagina.height()), pagina));
+    // The first line of the next page starts exactly at this page's bottom
+    // edge, which the drawing counts as inside: one device pixel less keeps
+    // it from being drawn (clipped, but still in the job's text) twice.
+    doc.drawContents(&pintor, QRectF(QPointF(0, i * pagina.height()),
+                                     QSizeF(pagina.width(), pagina.height() - 1)));
     pintor.restore();
   }
   pintor.end();

@@ -305,6 +305,19 @@ TEST_F(Cupom, TrabalhoImpressoMostraAsLinhasDoCupomEmOrdem) {
     if (!l.trimmed().isEmpty())
       esperado << l.simplified();
   EXPECT_EQ(TextoPdf(trabalhos[0]), esperado);
+
+  // A receipt longer than a page: every line once, in order, across the pages.
+  QString longo;
+  for (int i = 1; i <= 150; ++i)
+    longo += QStringLiteral("ITEM %1@").arg(i, 3, 10, QLatin1Char('0'));
+  Recibo(longo);
+  cupom.ImprimirCupom(1, QString());
+  ASSERT_EQ(trabalhos.size(), 2);
+  QStringList itens = TextoPdf(trabalhos[1]).filter(QRegularExpression("^ITEM \\d{3}$"));
+  ASSERT_EQ(itens.size(), 150) << itens.join(",").toStdString();
+  for (int i = 0; i < 150; ++i)
+    EXPECT_EQ(itens[i], QStringLiteral("ITEM %1").arg(i + 1, 3, 10, QLatin1Char('0')));
+  EXPECT_GT(Executa("pdfinfo", {trabalhos[1]}).count(QRegularExpression("Pages:\\s+[2-9]")), 0);
 }
 
 // A text printer gets the job bold at 7 points; the pane keeps its font.
