@@ -212,3 +212,9 @@ void TArquivoListaTrans::RemovePendente() {
   if (QFileInfo(caminho).size() > 0)
     QFile::resize(caminho, 0);
 }
+
+void TArquivoListaTrans::EsvaziaPendente() {
+  const QString caminho = QDir(g_pasta).filePath(g_nomePendente);
+  if (QFileInfo::exists(caminho))
+    ArquivoSeguro::GravaNoLugar(caminho, QByteArray());
+}

@@ -39,6 +39,10 @@ public:
   bool LePendente(TDataSet &registro) const;
   // Empties the pending file: nothing pending.
   void RemovePendente();
+  // Empties the pending file and flushes it, for when the journal itself is
+  // emptied: a record coming back from it after a crash would no longer be
+  // found journalled, and would be undone although it was answered.
+  void EsvaziaPendente();
 
   // One record in the file form: "%5.5d%-50s%s" and CR LF for every field.
   static QByteArray FormataRegistro(const TDataSet &ds, int indice, int numero);

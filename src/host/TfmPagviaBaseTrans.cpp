@@ -748,22 +748,28 @@ int TfmPagviaBaseTrans::ConsultaVersaoUpgrade(QString &p_http_arquivo, QString &
     g_strresp = p.Valor("p_strresp");
     return g_result;
   }
-  return Executa({"ConsultaVersaoUpgrade", "100", "CONSULTA DE INFO UPGRADE", false, false}, {},
-                 std::nullopt, [&](int r) {
-                   if (r != 0)
-                     return;
-                   const QChar sep('#');
-                   p_http_arquivo = ExtraiCampo(1, sep, g_strcupom);
-                   p_setup_pagvia = ExtraiCampo(2, sep, g_strcupom);
-                   p_versao_host = ExtraiCampo(3, sep, g_strcupom);
-                   p_chave_cripto = ExtraiCampo(4, sep, g_strcupom);
-                   g_versao_host = p_versao_host;
-                   g_chave_cripto = p_chave_cripto;
-                   g_ip1 = ExtraiCampo(5, sep, g_strcupom);
-                   g_ip2 = ExtraiCampo(6, sep, g_strcupom);
-                   g_porta = ExtraiCampo(7, sep, g_strcupom);
-                   p_imagemb64 = g_imagemb64;
-                 });
+  const QChar sep('#');
+  const int result = Executa(
+      {"ConsultaVersaoUpgrade", "100", "CONSULTA DE INFO UPGRADE", false, false}, {}, std::nullopt,
+      [&](int r) {
+        if (r != 0)
+          return;
+        p_http_arquivo = ExtraiCampo(1, sep, g_strcupom);
+        p_setup_pagvia = ExtraiCampo(2, sep, g_strcupom);
+        p_versao_host = ExtraiCampo(3, sep, g_strcupom);
+        p_chave_cripto = ExtraiCampo(4, sep, g_strcupom);
+        g_versao_host = p_versao_host;
+        g_chave_cripto = p_chave_cripto;
+        p_imagemb64 = g_imagemb64;
+      });
+  // The announced addresses and port are taken only after the journal entry,
+  // which records the address and port this request actually used.
+  if (result == 0) {
+    g_ip1 = ExtraiCampo(5, sep, g_strcupom);
+    g_ip2 = ExtraiCampo(6, sep, g_strcupom);
+    g_porta = ExtraiCampo(7, sep, g_strcupom);
+  }
+  return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -1051,6 +1057,8 @@ bool TfmPagviaBaseTrans::VerificaAbertura() {
 }
 
 void TfmPagviaBaseTrans::LimparListaTransacao() {
+  // the pending copy goes durably first: the journal no longer vouches for it
+  g_arquivoLista.EsvaziaPendente();
   DataSetTexto::InicializaClientDataSet(mdListaTrans);
   g_arquivoLista.Reinicia();
   g_registroPrevio = -1;

@@ -203,6 +203,9 @@ TEST_F(Quadro, InformacaoDeAtualizacao) {
   EXPECT_EQ(t->g_porta, "8443");
   TDataSet d = LeDiario();
   EXPECT_EQ(Campo(d, 1, "DESCTRANS"), "CONSULTA DE INFO UPGRADE");
+  // the entry names the host that answered, not the one the answer announces
+  EXPECT_EQ(Campo(d, 1, "IP"), "IP1:127.0.0.1");
+  EXPECT_EQ(Campo(d, 1, "PORTA"), QString::number(porta));
 
   // no store, terminal or password: refused here, nothing sent nor journalled
   Configura({{"CODIGO_LOJA", ""}, {"TERMINAL", ""}}, "");
