@@ -402,6 +402,17 @@ TEST_F(DiarioTrans, QuedaDoTerminalDuranteAVenda) {
                                              : QStringList({"ConsultaCartao"}));
     EXPECT_EQ(pasta.Le(diario), DataSetTexto::GravarBytes(depois->ListaTrans()));
   }
+
+  // Emptying the journal after a closing empties the pending copy too: one
+  // that outlived it would no longer be found journalled, and the next start
+  // would undo a sale the host answered and the closing settled.
+  {
+    auto t = Sessao();
+    pasta.Escreve(pendente, pendenteDurante);
+    t->LimparListaTransacao();
+  }
+  EXPECT_TRUE(pasta.Le(pendente).isEmpty());
+  EXPECT_EQ(Sessao()->ListaTrans().RecordCount(), 0);
 }
 
 TEST_F(DiarioTrans, JanelaMostraODiarioComSuasColunas) {
