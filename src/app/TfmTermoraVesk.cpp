@@ -372,10 +372,15 @@ QString TfmTermoraVesk::Campo(const QString &nome) {
 }
 
 void TfmTermoraVesk::CarregaConfiguracao() {
+  m_cfgIlegivel = false;
   if (!QFile::exists(DataSetTexto::Caminho(Pasta(), Configuracao::kArquivo)))
     return;
   mdCfg.Close();
-  Configuracao::Carrega(Pasta(), mdCfg);
+  // A file that is there but cannot be read is left alone: writing the
+  // version stamps now would replace the whole configuration with them.
+  m_cfgIlegivel = !Configuracao::Carrega(Pasta(), mdCfg);
+  if (m_cfgIlegivel)
+    return;
   g_bandeira = Campo(QStringLiteral("BANDEIRA"));
   g_bandeira_imagem = Campo(QStringLiteral("BANDEIRA_IMAGEM"));
   g_terminal = Campo(QStringLiteral("TERMINAL"));
@@ -435,6 +440,8 @@ void TfmTermoraVesk::SalvaConfiguracao() {
   // The values the host delivered (brand image, host version, PIN key,
   // addresses) are merged into the record here once the session exists.
   mdCfg.Post();
+  if (m_cfgIlegivel)
+    return;
   // A record that could not be written stays as it is in memory: reading the
   // file back would trade it for the old file, or for nothing at a first start.
   if (!Configuracao::Salva(Pasta(), mdCfg))

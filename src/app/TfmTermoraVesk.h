@@ -241,6 +241,8 @@ private:
   QString m_balaoTitulo;
   QString m_balaoTexto;
   bool m_mostrada = false;
+  // The configuration file exists but could not be read: it is not rewritten.
+  bool m_cfgIlegivel = false;
   // Number of the completion message posted and not yet delivered: a prompt
   // is confirmed once, however many keys follow before its handler runs.
   int m_conclusaoPendente = 0;

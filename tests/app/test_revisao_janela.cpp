@@ -1,5 +1,6 @@
-// The main window when its folder cannot be written, and the function keys
-// while a host call waits for its answer.
+// The main window when its configuration cannot be written or read, and the
+// function keys while a host call waits for its answer.
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -72,4 +73,27 @@ TEST(JanelaChamadaFuncao, FunctionKeysWaitWhileAHostCallRuns) {
   QTest::mouseClick(t.janela->btTecla_F1, Qt::LeftButton);
   EXPECT_EQ(t.Titulo(), "MENU PRINCIPAL");
   qDeleteAll(conexoes);
+}
+
+// A configuration file that is there but cannot be read (here a link to a
+// file whose reading fails) is neither replaced by the version stamps nor
+// by anything else; the window starts with empty merchant data.
+TEST(JanelaConfiguracaoIlegivel, IsNotOverwritten) {
+  PastaTemp temp;
+  const QString cfg = temp.Arquivo("PAGVIACONFIG.CFG");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), cfg));
+  {
+    TDataSet ds;
+    ASSERT_FALSE(Configuracao::Carrega(temp.Caminho(), ds)) << "the fixture must fail to read";
+  }
+  TfmApl::DefineRespostaCaixa([](const QString &, const QString &, int) { return IDNO; });
+  {
+    TfmTermoraVesk janela(temp.Caminho());
+    janela.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(janela.edRazaoSocial->text().isEmpty());
+    EXPECT_EQ(janela.edMenu->toPlainText().split('\n').value(0).trimmed(), "MENU PRINCIPAL");
+  }
+  TfmApl::DefineRespostaCaixa({});
+  EXPECT_EQ(QFileInfo(cfg).symLinkTarget(), QStringLiteral("/proc/self/mem"));
 }
