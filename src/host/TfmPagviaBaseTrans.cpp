@@ -356,6 +356,16 @@ int TfmPagviaBaseTrans::ChamaHost(const QString &operacao,
 int TfmPagviaBaseTrans::Executa(const TDefOperacao &op, const std::function<void()> &prepara,
                                 const std::optional<QString> &senha,
                                 const std::function<void(int)> &depois) {
+  // One request at a time: the request fields and the record written before
+  // the call belong to the request waiting for the host. One started from a
+  // message or timer handled during that wait is refused here, before it takes
+  // an NSU or touches the journal; otherwise the first request's answer would
+  // be journalled under the second one's NSU and its own record left pending.
+  if (TLigacaoHost::ChamadaEmCurso()) {
+    g_codresp = QStringLiteral("-1");
+    g_strresp = HostPagviaServ::kTextoErroConexao;
+    return -1;
+  }
   if (op.desfazAntes) {
     const int r = EnviaDesfazimentoPendente();
     if (r != 0)

@@ -465,4 +465,27 @@ TEST_F(DiarioTrans, JanelaMostraODiarioComSuasColunas) {
   EXPECT_EQ(t->Tela(), nullptr);
 }
 
+// A request started while another waits for the host (from a message or timer
+// handled during the wait) is refused, and leaves the first one's record whole.
+TEST_F(DiarioTrans, RequisicaoDuranteOutraRecusadaSemTocarODiario) {
+  auto t = Sessao();
+  int aninhada = 99;
+  QTimer::singleShot(200, [&] { aninhada = t->VendaDebito(kCartao, "D", kPin, kValorAprovado); });
+  ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorLento), 0);
+  EXPECT_EQ(aninhada, -1);
+  // only the first sale reached the host, used an NSU and is journalled, answered
+  EXPECT_EQ(OperacoesRecebidas(), QStringList{"VendaDebito"});
+  EXPECT_EQ(NsuConfigurado(), 1);
+  TDataSet d = LeDiario();
+  ASSERT_EQ(d.RecordCount(), 1);
+  EXPECT_EQ(Campo(d, 1, "NSU"), "000001");
+  EXPECT_EQ(Campo(d, 1, "RESULT"), "0");
+  EXPECT_EQ(Campo(d, 1, "SITUACAO"), "");
+
+  // nothing is left to undo: the next query goes out alone
+  host.LimpaRequisicoes();
+  ASSERT_EQ(t->ConsultaListaProdutoCartao(kCartao), 0);
+  EXPECT_EQ(OperacoesRecebidas(), QStringList{"ConsultaCartao"});
+}
+
 } // namespace
