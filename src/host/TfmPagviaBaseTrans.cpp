@@ -759,19 +759,19 @@ int TfmPagviaBaseTrans::ConsultaVersaoUpgrade(QString &p_http_arquivo, QString &
     return g_result;
   }
   const QChar sep('#');
-  const int result = Executa(
-      {"ConsultaVersaoUpgrade", "100", "CONSULTA DE INFO UPGRADE", false, false}, {}, std::nullopt,
-      [&](int r) {
-        if (r != 0)
-          return;
-        p_http_arquivo = ExtraiCampo(1, sep, g_strcupom);
-        p_setup_pagvia = ExtraiCampo(2, sep, g_strcupom);
-        p_versao_host = ExtraiCampo(3, sep, g_strcupom);
-        p_chave_cripto = ExtraiCampo(4, sep, g_strcupom);
-        g_versao_host = p_versao_host;
-        g_chave_cripto = p_chave_cripto;
-        p_imagemb64 = g_imagemb64;
-      });
+  const int result =
+      Executa({"ConsultaVersaoUpgrade", "100", "CONSULTA DE INFO UPGRADE", false, false}, {},
+              std::nullopt, [&](int r) {
+                if (r != 0)
+                  return;
+                p_http_arquivo = ExtraiCampo(1, sep, g_strcupom);
+                p_setup_pagvia = ExtraiCampo(2, sep, g_strcupom);
+                p_versao_host = ExtraiCampo(3, sep, g_strcupom);
+                p_chave_cripto = ExtraiCampo(4, sep, g_strcupom);
+                g_versao_host = p_versao_host;
+                g_chave_cripto = p_chave_cripto;
+                p_imagemb64 = g_imagemb64;
+              });
   // The announced addresses and port are taken only after the journal entry,
   // which records the address and port this request actually used.
   if (result == 0) {
