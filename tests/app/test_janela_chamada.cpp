@@ -1,10 +1,11 @@
 // While a host call waits for its answer, keys reach nothing: a PIN pad key
-// posted during the call does not move the menu, the same key afterwards does.
-#include <QTcpServer>
-#include <QTcpSocket>
+// posted during the call does not move the menu, the same key afterwards does;
+// function keys wait too.
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "HostMudo.h"
 #include "JanelaTeste.h"
 #include "app/TMensagemJanela.h"
 #include "host/HostPagviaServ.h"
@@ -13,24 +14,9 @@ TEST(JanelaChamada, KeysWaitWhileAHostCallRuns) {
   JanelaTeste t;
   ASSERT_TRUE(t.janela->g_estado_menu.isEmpty());
 
-  // A host that takes the request and never answers.
-  QTcpServer mudo;
-  ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
-  QList<QTcpSocket *> conexoes;
-  QObject::connect(&mudo, &QTcpServer::newConnection, [&] {
-    while (QTcpSocket *s = mudo.nextPendingConnection())
-      conexoes << s;
-  });
-
+  HostMudo mudo;
   TLigacaoHost ligacao(t.pasta.Caminho());
-  ligacao.DefineFonteConfiguracao([&] {
-    TConfigLigacao c;
-    c.g_ip1 = QStringLiteral("127.0.0.1");
-    c.g_porta = QString::number(mudo.serverPort());
-    c.g_nomehost = QStringLiteral("IHostPagviaServ");
-    c.g_timeout = QStringLiteral("1");
-    return c;
-  });
+  mudo.Liga(ligacao);
   QString estadoDuranteAChamada = QStringLiteral("?");
   QTimer::singleShot(200, [&] {
     EXPECT_TRUE(TLigacaoHost::ChamadaEmCurso());
@@ -46,5 +32,37 @@ TEST(JanelaChamada, KeysWaitWhileAHostCallRuns) {
   TMensagemJanela::Posta(t.janela.get(), WM_POS_TECLA_PINPAD, '2');
   QCoreApplication::processEvents();
   EXPECT_EQ(t.janela->g_estado_menu, "2");
-  qDeleteAll(conexoes);
 }
+
+// F1, F2 and F3, typed or clicked, wait like every other key: F1 would
+// otherwise clear the values of the transaction whose call is under way.
+TEST(JanelaChamadaFuncao, FunctionKeysWaitWhileAHostCallRuns) {
+  JanelaTeste t;
+  t.Digita("2");
+  ASSERT_EQ(t.Titulo(), "CONSULTA");
+
+  HostMudo mudo;
+  TLigacaoHost ligacao(t.pasta.Caminho());
+  mudo.Liga(ligacao);
+
+  QStringList titulosDuranteAChamada;
+  QTimer::singleShot(200, [&] {
+    EXPECT_TRUE(TLigacaoHost::ChamadaEmCurso());
+    QTest::keyClick(t.Alvo(), Qt::Key_F1);
+    titulosDuranteAChamada << t.Titulo();
+    QTest::mouseClick(t.janela->btTecla_F1, Qt::LeftButton);
+    titulosDuranteAChamada << t.Titulo();
+  });
+  TParametrosHost p;
+  EXPECT_EQ(ligacao.ChamaHost(QStringLiteral("EchoTest"), p), -1);
+  EXPECT_EQ(titulosDuranteAChamada, (QStringList{"CONSULTA", "CONSULTA"}));
+  EXPECT_EQ(t.janela->g_estado_menu, "2");
+
+  // After the call the same keys work again.
+  QTest::keyClick(t.Alvo(), Qt::Key_F1);
+  EXPECT_EQ(t.Titulo(), "MENU PRINCIPAL");
+  t.Digita("2");
+  QTest::mouseClick(t.janela->btTecla_F1, Qt::LeftButton);
+  EXPECT_EQ(t.Titulo(), "MENU PRINCIPAL");
+}
+
