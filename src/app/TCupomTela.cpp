@@ -31,10 +31,7 @@ QString FormataHoraTr(const QString &h) {
 // The receipt file is one line per field: a control character left in a
 // string value would split its line and lose the rest of the receipt on the
 // next reading. The layout skips them anyway, so nothing visible is lost.
-QString SemControle(QString s) {
-  s.removeIf([](QChar c) { return c.unicode() < 32; });
-  return s;
-}
+using DataSetTexto::SemControle;
 
 const QVector<TDefCampo> &CamposCupom() {
   static const QVector<TDefCampo> campos = {

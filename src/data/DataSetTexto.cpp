@@ -29,10 +29,8 @@ QByteArrayView aparado(const char *p, qsizetype n) {
 // The value of a field as written to the file: as shown, except that a memo
 // loses its control characters, which would break the one-line form.
 QString textoDoValor(const TDefCampo &def, const QVariant &v) {
-  QString s = TDataSet::TextoDoValor(def, v);
-  if (def.tipo == TTipoCampo::Memo)
-    s.removeIf([](QChar c) { return c.unicode() < 32; });
-  return s;
+  const QString s = TDataSet::TextoDoValor(def, v);
+  return def.tipo == TTipoCampo::Memo ? DataSetTexto::SemControle(s) : s;
 }
 
 // Bounded slice of the value text for a field type; memo takes the rest of the line.
@@ -69,6 +67,11 @@ namespace DataSetTexto {
 
 QString Caminho(const QString &pasta, const QString &nome) {
   return QDir(pasta).filePath(nome);
+}
+
+QString SemControle(QString texto) {
+  texto.removeIf([](QChar c) { return c.unicode() < 32; });
+  return texto;
 }
 
 void InicializaClientDataSet(TDataSet &ds) {
@@ -151,9 +154,9 @@ bool LerTexto(const QString &pasta, const QString &nome, TDataSet &ds) {
   return true;
 }
 
-QByteArray GravarBytes(TDataSet &ds) {
-  ds.Post();
-  const QVector<TDefCampo> &campos = ds.Campos();
+namespace {
+// The field names padded to 50 columns, in Windows-1252.
+QVector<QByteArray> nomesPreenchidos(const QVector<TDefCampo> &campos) {
   QVector<QByteArray> nomes;
   nomes.reserve(campos.size());
   for (const TDefCampo &c : campos) {
@@ -162,27 +165,43 @@ QByteArray GravarBytes(TDataSet &ds) {
       b.append(50 - b.size(), ' ');
     nomes.append(b);
   }
-  QByteArray saida;
-  saida.reserve(qsizetype(ds.RecordCount()) * campos.size() * 96);
-  char numero[8];
-  for (int r = 0; r < ds.RecordCount(); ++r) {
-    std::snprintf(numero, sizeof numero, "%5.5d", r + 1);
-    for (int c = 0; c < campos.size(); ++c) {
-      saida.append(numero);
-      saida.append(nomes[c]);
-      const QVariant &v = ds.Valor(r, c);
-      if (v.isNull()) {
-      } else if (campos[c].tipo == TTipoCampo::String) {
-        Ansi::Acrescenta(saida, v.toString());
-      } else if (campos[c].tipo == TTipoCampo::Integer) {
-        char n[16];
-        saida.append(n, std::snprintf(n, sizeof n, "%d", v.toInt()));
-      } else {
-        Ansi::Acrescenta(saida, textoDoValor(campos[c], v));
-      }
-      saida.append("\r\n", 2);
+  return nomes;
+}
+
+void acrescentaRegistro(const TDataSet &ds, int indice, int numero,
+                        const QVector<QByteArray> &nomes, QByteArray &saida) {
+  const QVector<TDefCampo> &campos = ds.Campos();
+  char chave[16];
+  std::snprintf(chave, sizeof chave, "%5.5d", numero);
+  for (int c = 0; c < campos.size(); ++c) {
+    saida.append(chave);
+    saida.append(nomes[c]);
+    const QVariant &v = ds.Valor(indice, c);
+    if (v.isNull()) {
+    } else if (campos[c].tipo == TTipoCampo::String) {
+      Ansi::Acrescenta(saida, v.toString());
+    } else if (campos[c].tipo == TTipoCampo::Integer) {
+      char n[16];
+      saida.append(n, std::snprintf(n, sizeof n, "%d", v.toInt()));
+    } else {
+      Ansi::Acrescenta(saida, textoDoValor(campos[c], v));
     }
+    saida.append("\r\n", 2);
   }
+}
+} // namespace
+
+void AcrescentaRegistro(const TDataSet &ds, int indice, int numero, QByteArray &saida) {
+  acrescentaRegistro(ds, indice, numero, nomesPreenchidos(ds.Campos()), saida);
+}
+
+QByteArray GravarBytes(TDataSet &ds) {
+  ds.Post();
+  const QVector<QByteArray> nomes = nomesPreenchidos(ds.Campos());
+  QByteArray saida;
+  saida.reserve(qsizetype(ds.RecordCount()) * ds.FieldCount() * 96);
+  for (int r = 0; r < ds.RecordCount(); ++r)
+    acrescentaRegistro(ds, r, r + 1, nomes, saida);
   return saida;
 }
 

@@ -112,5 +112,10 @@ bool GravarTexto(const QString &pasta, const QString &nome, TDataSet &ds);
 // Same, on bytes (Windows-1252, CR LF).
 void LerBytes(const QByteArray &conteudo, TDataSet &ds);
 QByteArray GravarBytes(TDataSet &ds);
+// Appends the lines of one record (row indice, written with record number numero).
+void AcrescentaRegistro(const TDataSet &ds, int indice, int numero, QByteArray &saida);
 void InicializaClientDataSet(TDataSet &ds);
+// The text without characters of code 0 to 31, which would split the one line
+// a value has in these files.
+QString SemControle(QString texto);
 } // namespace DataSetTexto

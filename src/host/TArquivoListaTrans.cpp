@@ -6,9 +6,7 @@
 
 #include <cstdio>
 
-#include "crypto/Ansi.h"
 #include "data/ArquivoSeguro.h"
-#include "data/Regional.h"
 
 namespace {
 
@@ -63,42 +61,8 @@ TArquivoListaTrans::TArquivoListaTrans(const QString &pasta, const QString &nome
     : g_caminho(QDir(pasta).filePath(nome)), g_pasta(pasta), g_nomePendente(nomePendente) {}
 
 QByteArray TArquivoListaTrans::FormataRegistro(const TDataSet &ds, int indice, int numero) {
-  const QVector<TDefCampo> &campos = ds.Campos();
-  char chave[16];
-  std::snprintf(chave, sizeof chave, "%5.5d", numero);
   QByteArray saida;
-  saida.reserve(campos.size() * 64);
-  for (int c = 0; c < campos.size(); ++c) {
-    saida.append(chave);
-    const QByteArray nome = Ansi::ParaAnsi(campos[c].nome);
-    saida.append(nome);
-    saida.append(qMax<qsizetype>(0, 50 - nome.size()), ' ');
-    const QVariant &v = ds.Valor(indice, c);
-    if (!v.isNull()) {
-      switch (campos[c].tipo) {
-      case TTipoCampo::Integer:
-        saida.append(QByteArray::number(v.toInt()));
-        break;
-      case TTipoCampo::DateTime:
-        saida.append(Ansi::ParaAnsi(Regional::FormataDataHora(v.toDateTime())));
-        break;
-      case TTipoCampo::Float:
-      case TTipoCampo::Currency:
-        saida.append(Ansi::ParaAnsi(Regional::FormataFloat(v.toDouble())));
-        break;
-      case TTipoCampo::Memo: {
-        QString s = v.toString();
-        s.removeIf([](QChar ch) { return ch.unicode() < 32; });
-        saida.append(Ansi::ParaAnsi(s));
-        break;
-      }
-      case TTipoCampo::String:
-        saida.append(Ansi::ParaAnsi(v.toString()));
-        break;
-      }
-    }
-    saida.append("\r\n", 2);
-  }
+  DataSetTexto::AcrescentaRegistro(ds, indice, numero, saida);
   return saida;
 }
 
