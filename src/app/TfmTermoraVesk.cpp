@@ -114,6 +114,7 @@ TfmTermoraVesk::~TfmTermoraVesk() {
   // Shut-down runs the start-up backwards: the PIN pad driver, the
   // transaction session and the upgrade window are released here once they
   // exist.
+  FinalizaTerminal();
   if (m_trayIcon)
     m_trayIcon->hide();
 }
@@ -146,7 +147,8 @@ void TfmTermoraVesk::FormShow() {
   MostraDadosCredenciado();
   MontaMenuPrincipal();
   AjustaLayout();
-  // The PIN pad driver is created and the upgrade check started here.
+  CriaTerminal();
+  // The upgrade check is started here.
   AtualizaEstadoTela();
 }
 
@@ -421,6 +423,7 @@ void TfmTermoraVesk::CarregaConfiguracao() {
   AtualizaTrayIcon();
   GravaVersaoModulo();
   AtualizaEstadoTela();
+  ReconfiguraTerminal();
 }
 
 void TfmTermoraVesk::GravaVersaoModulo() {

@@ -21,6 +21,7 @@ class QSystemTrayIcon;
 class QTimer;
 class QWidget;
 class TMensagemJanela;
+class TPagviaTerminal;
 class TCupomTela;
 
 class TfmTermoraVesk : public TfmApl {
@@ -117,6 +118,18 @@ public:
   void PrintCupom(bool doBotao);
   void LerCupom();
   void LimpaEditor();
+
+  // The PIN pad (TfmTermoraVeskPinpad.cpp): none without one configured.
+  TPagviaTerminal *ptPagviaTerm = nullptr;
+  void CriaTerminal();
+  void FinalizaTerminal();
+  void ReconfiguraTerminal();
+  void InicializaTerminal();
+  void MsgTerminal(const QString &linha1, const QString &linha2);
+  bool VerUsaTerminal(int mensagem) const;
+  void SolicitaSenhaTerminal();
+  bool TerminalAtivo() const;
+  void TrataTeclaPinpad(qintptr wParam);
 
   // Notification area: the tray texts as last set (hint, balloon title and text).
   QSystemTrayIcon *TrayIcon() const { return m_trayIcon; }
@@ -246,4 +259,7 @@ private:
   // Number of the completion message posted and not yet delivered: a prompt
   // is confirmed once, however many keys follow before its handler runs.
   int m_conclusaoPendente = 0;
+  // The PIN pad settings the driver was last made from.
+  QString m_terminalCfg;
+  bool m_terminalCriado = false;
 };

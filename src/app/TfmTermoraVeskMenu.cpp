@@ -87,6 +87,7 @@ bool TfmTermoraVesk::MontaMenu(const QString &caminho) {
 void TfmTermoraVesk::MontaMenuPrincipal() {
   g_estado_menu.clear();
   SetMenuTempo();
+  InicializaTerminal();
   MostraTitulo(QStringLiteral("MENU PRINCIPAL"));
   AdicionaLinhaMenu(QString());
   AdicionaLinhaMenu(QStringLiteral("1 - Abertura"));
@@ -101,7 +102,7 @@ void TfmTermoraVesk::MontaMenuPrincipal() {
 
 void TfmTermoraVesk::MontaMenuConsulta() {
   SetMenuTempo();
-  // The PIN pad's display goes back to its welcome text here.
+  InicializaTerminal();
   MostraTitulo(QStringLiteral("CONSULTA"));
   AdicionaLinhaMenu(QString());
   AdicionaLinhaMenu(QStringLiteral("1 - Saldo"));
@@ -114,7 +115,7 @@ void TfmTermoraVesk::MontaMenuConsulta() {
 void TfmTermoraVesk::MontaMenuOperacoesFinanceiras() {
   SetMenuTempo();
   LimpaDadosTransacao();
-  // The PIN pad's display goes back to its welcome text here.
+  InicializaTerminal();
   MostraTitulo(QStringLiteral("OPERAÇÕES FINANCEIRAS"));
   AdicionaLinhaMenu(QStringLiteral("1 - Venda"));
   AdicionaLinhaMenu(QStringLiteral("2 - Pagamento"));
@@ -130,7 +131,7 @@ void TfmTermoraVesk::MontaMenuOperacoesFinanceiras() {
 void TfmTermoraVesk::MontaMenuOperacoesFinanceirasProdutoFinanceiro() {
   SetMenuTempo();
   LimpaDadosTransacao();
-  // The PIN pad's display goes back to its welcome text here.
+  InicializaTerminal();
   MostraTitulo(QStringLiteral("PRODUTOS FINANCEIROS"));
   AdicionaLinhaMenu(QString());
   AdicionaLinhaMenu(QStringLiteral("1 - Saque"));
@@ -143,6 +144,7 @@ void TfmTermoraVesk::MontaMenuOperacoesFinanceirasProdutoFinanceiro() {
 void TfmTermoraVesk::MontaMenuCancelamento() {
   SetMenuTempo();
   LimpaDadosTransacao();
+  InicializaTerminal();
   MostraTitulo(QStringLiteral("CANCELAMENTO"));
   AdicionaLinhaMenu(QString());
   AdicionaLinhaMenu(QStringLiteral("1 - Venda"));
@@ -157,6 +159,7 @@ void TfmTermoraVesk::MontaMenuCancelamento() {
 void TfmTermoraVesk::MontaMenuSimulacao() {
   SetMenuTempo();
   LimpaDadosTransacao();
+  InicializaTerminal();
   MostraTitulo(QStringLiteral("SIMULAÇÃO"));
   AdicionaLinhaMenu(QString());
   AdicionaLinhaMenu(QStringLiteral("1 - Venda"));

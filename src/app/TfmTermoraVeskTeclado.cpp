@@ -331,13 +331,9 @@ void TfmTermoraVesk::TrataMensagem(const TMensagemJanela &m) {
   if (m.Numero() == m_conclusaoPendente)
     m_conclusaoPendente = 0;
   switch (m.Numero()) {
-  case WM_POS_TECLA_PINPAD: {
-    // A PIN pad key counts exactly as the same character typed.
-    const int codigo = static_cast<int>(m.WParam() & 0xFFFF);
-    FocaBotaoTecla(codigo);
-    ProcessaTecla(QChar(codigo));
+  case WM_POS_TECLA_PINPAD:
+    TrataTeclaPinpad(m.WParam());
     break;
-  }
   default:
     emit MensagemNaoTratada(m.Numero(), m.WParam(), m.LParam());
     break;
@@ -410,6 +406,7 @@ void TfmTermoraVesk::LimpaDadosTransacao() {
                      &g_menurecargacel_oper, &g_menurecargacel_prod, &g_fone1, &g_fone2})
     v->clear();
   g_qtd_menurecel = 0;
+  g_naopede_simnao = TerminalAtivo();
   // Whether a PIN pad is attached, and the session's own reset, come here.
   AtualizaEstadoTela();
 }
@@ -444,5 +441,6 @@ void TfmTermoraVesk::TimerTimer() {
     --g_tempo_msg_recargacel;
     // At zero the session resumes the mobile top-up at g_nextestado.
   }
-  // One PIN pad key per tick, and the upgrade window's installer name, come here.
+  // The upgrade window's installer name comes here. The PIN pad is not read
+  // here: its driver is the port's one reader and posts every key.
 }

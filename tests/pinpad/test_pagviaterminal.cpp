@@ -1,0 +1,218 @@
+// The PIN pad driver against a pseudo-terminal standing in for the keypad:
+// the bytes of every display command, the keys the pad sends, the password
+// mode, bursts of bytes, a port that is not there.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "PseudoTerminal.h"
+#include "pinpad/TPagviaTermKeypadyd511ds.h"
+
+namespace {
+
+const QByteArray kLimpa("\x1b"
+                        "C0\x1b"
+                        "C1");
+
+// A display line command: ESC "S", the line index, the 16 characters.
+QByteArray Linha(int indice, const char *texto16) {
+  EXPECT_EQ(qstrlen(texto16), 16u) << texto16;
+  return QByteArray("\x1bS") + QByteArray::number(indice) + texto16;
+}
+
+// The pad on a pseudo-terminal and the driver on its other side; the keys
+// the driver posts are collected on the main thread, and taken (so the next
+// may leave) unless the test holds them.
+struct Pad {
+  PseudoTerminal pty;
+  QObject receptor;
+  QVector<int> teclas;
+  bool toma = true;
+  std::unique_ptr<TPagviaTermKeypadyd511ds> drv;
+
+  void Abre(const QString &porta, int baud = 9600) {
+    drv = std::make_unique<TPagviaTermKeypadyd511ds>(
+        [this](int tecla) {
+          QMetaObject::invokeMethod(
+              &receptor,
+              [this, tecla] {
+                teclas << tecla;
+                if (toma && drv)
+                  drv->TeclaTratada();
+              },
+              Qt::QueuedConnection);
+        },
+        porta, baud);
+  }
+  void Abre() { Abre(pty.Dispositivo()); }
+  bool EsperaTeclas(int n) {
+    return QTest::qWaitFor([&] { return teclas.size() >= n; }, 5000);
+  }
+};
+
+} // namespace
+
+TEST(PinpadPorta, ConfiguredNamesMapToDevices) {
+  const struct {
+    const char *porta;
+    const char *dispositivo;
+  } casos[] = {
+      {"COM1", "/dev/ttyS0"},
+      {"com3", "/dev/ttyS2"},
+      {" COM9 ", "/dev/ttyS8"},
+      {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+      {"COM0", ""},
+      {"COM", ""},
+      {"LPT1", ""},
+      {"ttyS0", ""},
+      {"", ""},
+  };
+  for (const auto &c : casos)
+    EXPECT_EQ(TPagviaTerminal::NomeDispositivo(QString::fromLatin1(c.porta)),
+              QString::fromLatin1(c.dispositivo))
+        << c.porta;
+  EXPECT_EQ(TPagviaTerminal::NumeroCom(QStringLiteral("COM4")), 4);
+}
+
+TEST(PinpadComandos, EachCommandWritesItsBytes) {
+  Pad pad;
+  ASSERT_TRUE(pad.pty.Valido());
+  pad.Abre();
+  ASSERT_TRUE(pad.drv->IsOpen()) << pad.drv->Error().toStdString();
+  auto *d = pad.drv.get();
+
+  const struct {
+    const char *nome;
+    std::function<void()> comando;
+    QByteArray bytes;
+  } casos[] = {
+      {"welcome with a brand", [d] { d->InicializaTerminal(QStringLiteral("FROTA")); },
+       kLimpa + "\x8b" + Linha(0, "     FROTA      ") + Linha(1, "                ")},
+      {"welcome without a brand", [d] { d->InicializaTerminal(QString()); },
+       kLimpa + "\x8b" + Linha(0, "   BEM VINDO    ") + Linha(1, "  PAGVIA VESK   ")},
+      {"welcome with a long brand",
+       [d] { d->InicializaTerminal(QStringLiteral("CARTAO BENEFICIO ABC")); },
+       kLimpa + "\x8b" + Linha(0, "CARTAO BENEFICIO") + Linha(1, "                ")},
+      {"two lines", [d] { d->MsgDisplay(QStringLiteral("Transacao:APROVADA"), QString(), 16); },
+       kLimpa + Linha(0, "Transacao:APROVA") + Linha(1, "                ")},
+      {"second line", [d] { d->SetMsgDisplay(2, QStringLiteral("Aguarde...."), 16); },
+       Linha(1, "Aguarde....     ")},
+      {"password request", [d] { d->SolicitaPassword(QStringLiteral("CONSULTA SALDO")); },
+       QByteArray("\x82") + kLimpa + Linha(0, " CONSULTA SALDO ") + Linha(1, "DIGITE A SENHA  ")},
+      {"password mode off", [d] { d->SetCmdPassword(false); }, kLimpa},
+      {"clear", [d] { d->ClearDisplay(); }, kLimpa},
+  };
+  for (const auto &c : casos) {
+    c.comando();
+    EXPECT_EQ(pad.pty.Le(c.bytes.size()).toHex(' '), c.bytes.toHex(' ')) << c.nome;
+  }
+  EXPECT_FALSE(pad.drv->IsOpenPassword());
+
+  // Shutting down clears the display, closes the port and joins the thread.
+  pad.drv->Finaliza();
+  EXPECT_EQ(pad.pty.Le(kLimpa.size()), kLimpa);
+  EXPECT_FALSE(pad.drv->IsOpen());
+  pad.drv->ClearDisplay(); // ignored once finished
+  EXPECT_TRUE(pad.pty.Le(1, 200).isEmpty());
+}
+
+TEST(PinpadTeclas, EveryKeyArrivesOnceAndNoiseIsIgnored) {
+  Pad pad;
+  pad.Abre();
+  ASSERT_TRUE(pad.drv->IsOpen());
+  // Digits, A B C, CR, BS, ESC; a bell, 0xFF and NUL are no keys of the pad.
+  pad.pty.Tecla(QByteArray("5A\x07"
+                           "BC\r\b\x1b"
+                           "9\xff",
+                           11) +
+                QByteArray(1, '\0') + "0");
+  ASSERT_TRUE(pad.EsperaTeclas(9));
+  // A last key: everything before it has arrived, so no key came twice.
+  pad.pty.Tecla("7");
+  ASSERT_TRUE(pad.EsperaTeclas(10));
+  EXPECT_EQ(pad.teclas, (QVector<int>{'5', 112, 113, 114, 13, 8, 27, '9', '0', '7'}));
+}
+
+TEST(PinpadTeclas, TheFirstEnterEndsPasswordMode) {
+  Pad pad;
+  pad.Abre();
+  pad.drv->SolicitaPassword(QStringLiteral("SIMULA SAQUE"));
+  const QByteArray pedido =
+      QByteArray("\x82") + kLimpa + Linha(0, "  SIMULA SAQUE  ") + Linha(1, "DIGITE A SENHA  ");
+  ASSERT_EQ(pad.pty.Le(pedido.size()), pedido);
+  EXPECT_TRUE(pad.drv->IsOpenPassword());
+
+  pad.pty.Tecla("4\r");
+  ASSERT_TRUE(pad.EsperaTeclas(2));
+  EXPECT_EQ(pad.pty.Le(kLimpa.size()), kLimpa); // the display is cleared
+  EXPECT_FALSE(pad.drv->IsOpenPassword());
+
+  // A second Enter is only posted: the next bytes on the line are the next
+  // command's, with no clear before them.
+  pad.pty.Tecla("\r");
+  ASSERT_TRUE(pad.EsperaTeclas(3));
+  pad.drv->SetMsgDisplay(1, QStringLiteral("FIM"), 16);
+  const QByteArray fim = Linha(0, "FIM             ");
+  EXPECT_EQ(pad.pty.Le(fim.size()), fim);
+  EXPECT_EQ(pad.teclas, (QVector<int>{'4', 13, 13}));
+}
+
+// A stuck key or line noise: one key is out at a time, a bounded queue waits
+// behind it and the rest is dropped; what is kept arrives in order, once.
+TEST(PinpadTeclas, ABurstIsBoundedAndKeptInOrder) {
+  Pad pad;
+  pad.toma = false; // the window is busy: it takes nothing for now
+  pad.Abre();
+  QByteArray rajada;
+  for (int i = 0; i < 100; ++i)
+    rajada += char('0' + i % 10);
+  pad.pty.Tecla(rajada);
+  const int esperadas = 100 - 1 - TPagviaTerminal::kMaxTeclasFila;
+  QTest::qWaitFor([&] { return pad.drv->TeclasDescartadas() == esperadas; }, 5000);
+  ASSERT_EQ(pad.drv->TeclasDescartadas(), esperadas);
+  EXPECT_EQ(pad.teclas.size(), 1);
+
+  pad.toma = true;
+  pad.drv->TeclaTratada();
+  ASSERT_TRUE(pad.EsperaTeclas(1 + TPagviaTerminal::kMaxTeclasFila));
+  pad.pty.Tecla("C");
+  ASSERT_TRUE(pad.EsperaTeclas(2 + TPagviaTerminal::kMaxTeclasFila));
+  QVector<int> previstas;
+  for (int i = 0; i <= TPagviaTerminal::kMaxTeclasFila; ++i)
+    previstas << '0' + i % 10;
+  previstas << 114;
+  EXPECT_EQ(pad.teclas, previstas);
+}
+
+TEST(PinpadPorta, AMissingPortStaysClosedUntilTheDeviceIsThere) {
+  QTemporaryDir dir;
+  const QString porta = dir.filePath(QStringLiteral("pinpad"));
+  Pad pad;
+  pad.Abre(porta);
+  EXPECT_FALSE(pad.drv->IsOpen());
+  EXPECT_FALSE(pad.drv->Error().isEmpty());
+  pad.drv->InicializaTerminal(QStringLiteral("FROTA")); // skipped, no crash
+  EXPECT_FALSE(pad.drv->IsOpen());
+
+  // The pad appears at that name: the next display command opens it.
+  ASSERT_TRUE(QFile::link(pad.pty.Dispositivo(), porta));
+  pad.drv->ClearDisplay();
+  EXPECT_EQ(pad.pty.Le(kLimpa.size()), kLimpa);
+  EXPECT_TRUE(pad.drv->IsOpen());
+  EXPECT_TRUE(pad.drv->Error().isEmpty());
+  pad.pty.Tecla("1");
+  ASSERT_TRUE(pad.EsperaTeclas(1));
+
+  // Names that are no port, and a speed that is no speed, never open.
+  for (const auto &[nome, baud] :
+       {std::pair{QStringLiteral("LPT1"), 9600}, std::pair{pad.pty.Dispositivo(), 0}}) {
+    Pad outro;
+    outro.Abre(nome, baud);
+    EXPECT_FALSE(outro.drv->IsOpen()) << nome.toStdString();
+    EXPECT_FALSE(outro.drv->Error().isEmpty());
+  }
+}
