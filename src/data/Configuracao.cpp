@@ -16,7 +16,8 @@ const QVector<TDefCampo> &Campos() {
       {"IMPRESSORA_GRAFICA", T::Integer, 0}, {"IMPRESSORA_CUPTELA", T::Integer, 0},
       {"IMPRESSORA_MANUAL", T::Integer, 0}, {"IMPRESSORA_AVPAG", T::Integer, 0},
       {"NSU", T::Integer, 0},               {"TIPOTERMINAL", T::String, 30},
-      {"SRIALTERMINAL", T::String, 5},      {"VELTERMINAL", T::String, 6},
+      // "COM1".."COM9", or the full path of a serial device.
+      {"SRIALTERMINAL", T::String, 60},     {"VELTERMINAL", T::String, 6},
       {"VERSAO_MODULO", T::String, 50},     {"VERSAO_DATA", T::String, 20},
       {"VERSAO", T::String, 60},            {"IP2", T::String, 60},
       {"URL_ATUAL", T::String, 200},        {"NOME_ARQ_INST", T::String, 200},

@@ -57,22 +57,41 @@ public:
   // time is up (the main thread's events run meanwhile).
   QByteArray Le(qsizetype n, int limiteMs = 5000) {
     QDeadlineTimer prazo(limiteMs);
-    while (m_recebidos.size() < n && !prazo.hasExpired()) {
-      QCoreApplication::processEvents();
-      pollfd p{m_mestre, POLLIN, 0};
-      if (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
-        char buf[512];
-        const ssize_t lidos = ::read(m_mestre, buf, sizeof buf);
-        if (lidos > 0)
-          m_recebidos.append(buf, lidos);
-      }
-    }
+    while (m_recebidos.size() < n && !prazo.hasExpired())
+      Recebe();
     const QByteArray saida = m_recebidos.left(n);
     m_recebidos.remove(0, saida.size());
     return saida;
   }
 
+  // Reads on until the terminal has written seq (true) or the time is up;
+  // what came before it is passed over.
+  bool Espera(const QByteArray &seq, int limiteMs = 5000) {
+    QDeadlineTimer prazo(limiteMs);
+    for (;;) {
+      const qsizetype i = m_recebidos.indexOf(seq);
+      if (i >= 0) {
+        m_recebidos.remove(0, i + seq.size());
+        return true;
+      }
+      if (prazo.hasExpired())
+        return false;
+      Recebe();
+    }
+  }
+
 private:
+  void Recebe() {
+    QCoreApplication::processEvents();
+    pollfd p{m_mestre, POLLIN, 0};
+    if (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
+      char buf[512];
+      const ssize_t lidos = ::read(m_mestre, buf, sizeof buf);
+      if (lidos > 0)
+        m_recebidos.append(buf, lidos);
+    }
+  }
+
   int m_mestre = -1;
   int m_escravo = -1;
   QString m_nome;
