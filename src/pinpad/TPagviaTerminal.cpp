@@ -80,6 +80,16 @@ QString TPagviaTerminal::NomeDispositivo(const QString &porta) {
   return {};
 }
 
+QString TPagviaTerminal::DicaPorta() {
+#ifdef Q_OS_WIN
+  return QStringLiteral("Porta serial do PIN pad: COM1 a COM9.");
+#else
+  return QStringLiteral("Porta serial do PIN pad: COM1 a COM9 correspondem a /dev/ttyS0 a "
+                        "/dev/ttyS8;\num caminho completo de dispositivo (por exemplo "
+                        "/dev/ttyUSB0) também é aceito.");
+#endif
+}
+
 QString TPagviaTerminal::Error() const {
   QMutexLocker trava(&m_mutexErro);
   return m_erro;

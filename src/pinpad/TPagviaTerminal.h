@@ -55,6 +55,8 @@ public:
   static QString NomeDispositivo(const QString &porta);
   // The port number of a "COMn" name (0 when the name is not one).
   static int NumeroCom(const QString &porta);
+  // The operator's help text for the port setting, saying that mapping.
+  static QString DicaPorta();
 
   // Serial side. Every display command opens the port first when it is
   // closed, so a pad plugged in later is found by the next command.

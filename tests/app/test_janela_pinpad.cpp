@@ -2,9 +2,12 @@
 // keypad: the pad made from the configuration, its keys taken as typed ones
 // (a PIN typed on it completes the prompt), its display following the
 // screen, a port that is not there, and a port changed in the configuration.
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include "HostMudo.h"
 #include "JanelaTeste.h"
 #include "PseudoTerminal.h"
 #include "pinpad/TPagviaTerminal.h"
@@ -177,4 +180,44 @@ TEST(JanelaPinpad, ChangingThePortOrSpeedReopensThePad) {
   t.janela->CarregaConfiguracao();
   EXPECT_EQ(t.janela->ptPagviaTerm, nullptr);
   EXPECT_TRUE(t.perguntas.isEmpty());
+}
+
+// While a host call waits, the pad's keys reach the window and start
+// nothing, like every other key; they keep flowing, and afterwards the same
+// key works.
+TEST(JanelaPinpad, PadKeysDuringAHostCallStartNothing) {
+  PseudoTerminal pty;
+  JanelaTeste t(ComPinpad(QStringLiteral("Keypadyd511ds"), pty.Dispositivo()));
+  ASSERT_TRUE(pty.Espera(kBoasVindasFrota));
+
+  HostMudo mudo;
+  TLigacaoHost ligacao(t.pasta.Caminho());
+  ligacao.DefineFonteConfiguracao([&] {
+    TConfigLigacao c;
+    c.g_ip1 = QStringLiteral("127.0.0.1");
+    c.g_porta = QString::number(mudo.servidor.serverPort());
+    c.g_nomehost = QStringLiteral("IHostPagviaServ");
+    c.g_timeout = QStringLiteral("10");
+    return c;
+  });
+  bool chegaram = false;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(TLigacaoHost::ChamadaEmCurso());
+    pty.Tecla("23");
+    // Both keys are taken (the keypad's focus follows them) while the call
+    // still waits; then the call is ended by dropping the connection.
+    chegaram = QTest::qWaitFor([&] { return t.janela->btTecla[3]->hasFocus(); }, 8000);
+    EXPECT_TRUE(TLigacaoHost::ChamadaEmCurso());
+    qDeleteAll(mudo.conexoes);
+    mudo.conexoes.clear();
+    mudo.servidor.close();
+  });
+  TParametrosHost p;
+  ligacao.ChamaHost(QStringLiteral("EchoTest"), p);
+  EXPECT_TRUE(chegaram);
+  EXPECT_EQ(t.Titulo(), "MENU PRINCIPAL");
+  EXPECT_TRUE(t.janela->g_estado_menu.isEmpty());
+
+  pty.Tecla("2");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "CONSULTA"; }, 5000));
 }

@@ -76,6 +76,8 @@ TEST(PinpadPorta, ConfiguredNamesMapToDevices) {
               QString::fromLatin1(c.dispositivo))
         << c.porta;
   EXPECT_EQ(TPagviaTerminal::NumeroCom(QStringLiteral("COM4")), 4);
+  // The operator is told the same mapping.
+  EXPECT_TRUE(TPagviaTerminal::DicaPorta().contains(QStringLiteral("/dev/ttyS0")));
 }
 
 TEST(PinpadComandos, EachCommandWritesItsBytes) {
