@@ -12,6 +12,19 @@ namespace {
 // still reaches the display, however slow the line.
 constexpr int kEsperaEscritaMs = 1000;
 
+// Why a port did not open, in the operator's words where the reason is a
+// common one; the system's own text otherwise.
+QString MotivoFalha(const QSerialPort &porta) {
+  switch (porta.error()) {
+  case QSerialPort::DeviceNotFoundError:
+    return QStringLiteral("dispositivo não encontrado");
+  case QSerialPort::PermissionError:
+    return QStringLiteral("acesso negado ou porta em uso por outro programa");
+  default:
+    return porta.errorString();
+  }
+}
+
 } // namespace
 
 TPagviaTerminal::TPagviaTerminal(TPostaTecla posta, const QString &porta, int baud)
@@ -204,7 +217,7 @@ bool TPagviaTerminal::OpenCom() {
   }
   m_serial->setPortName(dispositivo);
   if (!m_serial->open(QIODevice::ReadWrite)) {
-    DefineErro(m_serial->errorString());
+    DefineErro(MotivoFalha(*m_serial));
     m_serial->clearError();
     return false;
   }
