@@ -122,7 +122,7 @@ void TfmTermoraVesk::TrataTeclaPinpad(qintptr wParam) {
     ptPagviaTerm->TeclaTratada();
   // While a question or a dialog is open a typed key cannot reach this
   // window; the pad's keys do not either.
-  if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this)
+  if (const QWidget *modal = QApplication::activeModalWidget(); modal && modal != this)
     return;
   const int codigo = static_cast<int>(wParam & 0xFFFF);
   FocaBotaoTecla(codigo);

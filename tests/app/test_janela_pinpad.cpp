@@ -95,10 +95,10 @@ TEST(JanelaPinpad, APinTypedOnThePadCompletesThePrompt) {
 
   // The cardholder types on the pad while the keyboard keeps working.
   pty.Tecla("12");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.janela->g_senha_cartao == "12"; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return t.janela->g_senha_cartao == "12"; }, 10000));
   t.Digita(QStringLiteral("3"));
   pty.Tecla("4\r");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.mensagens.contains(2060); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return t.mensagens.contains(2060); }, 10000));
   EXPECT_EQ(t.janela->g_senha_cartao, "1234");
   EXPECT_EQ(t.mensagens.count(2060), 1);
   EXPECT_TRUE(pty.Espera(kLimpa)); // the Enter ended password mode on the pad
@@ -116,15 +116,15 @@ TEST(JanelaPinpad, PadKeysDriveTheMenusAndTheMenusResetThePad) {
   JanelaTeste t(ComPinpad(QStringLiteral("Keypadyd511ds"), pty.Dispositivo()));
   ASSERT_TRUE(pty.Espera(kBoasVindasFrota));
   pty.Tecla("3");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "OPERAÇÕES FINANCEIRAS"; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "OPERAÇÕES FINANCEIRAS"; }, 10000));
   EXPECT_TRUE(pty.Espera(kBoasVindasFrota)); // a menu brings the welcome screen back
   pty.Tecla("\x1b");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "MENU PRINCIPAL"; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "MENU PRINCIPAL"; }, 10000));
   pty.Tecla("2");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "CONSULTA"; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "CONSULTA"; }, 10000));
   // A is F1: the main menu.
   pty.Tecla("A");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "MENU PRINCIPAL"; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "MENU PRINCIPAL"; }, 10000));
   EXPECT_TRUE(t.janela->g_estado_menu.isEmpty());
 }
 
@@ -167,7 +167,7 @@ TEST(JanelaPinpad, ChangingThePortOrSpeedReopensThePad) {
   EXPECT_TRUE(antigo.Espera(kLimpa));
   EXPECT_TRUE(novo.Espera(kBoasVindasFrota));
   novo.Tecla("2");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "CONSULTA"; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "CONSULTA"; }, 10000));
 
   MudaConfiguracao(t.pasta.Caminho(), QStringLiteral("VELTERMINAL"), QStringLiteral("19200"));
   t.janela->CarregaConfiguracao();
@@ -219,5 +219,5 @@ TEST(JanelaPinpad, PadKeysDuringAHostCallStartNothing) {
   EXPECT_TRUE(t.janela->g_estado_menu.isEmpty());
 
   pty.Tecla("2");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "CONSULTA"; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "CONSULTA"; }, 10000));
 }

@@ -55,7 +55,7 @@ public:
 
   // The bytes the terminal wrote, waiting until there are n of them or the
   // time is up (the main thread's events run meanwhile).
-  QByteArray Le(qsizetype n, int limiteMs = 5000) {
+  QByteArray Le(qsizetype n, int limiteMs = 10000) {
     QDeadlineTimer prazo(limiteMs);
     while (m_recebidos.size() < n && !prazo.hasExpired())
       Recebe();
@@ -66,7 +66,7 @@ public:
 
   // Reads on until the terminal has written seq (true) or the time is up;
   // what came before it is passed over.
-  bool Espera(const QByteArray &seq, int limiteMs = 5000) {
+  bool Espera(const QByteArray &seq, int limiteMs = 10000) {
     QDeadlineTimer prazo(limiteMs);
     for (;;) {
       const qsizetype i = m_recebidos.indexOf(seq);

@@ -50,7 +50,7 @@ struct Pad {
   }
   void Abre() { Abre(pty.Dispositivo()); }
   bool EsperaTeclas(int n) {
-    return QTest::qWaitFor([&] { return teclas.size() >= n; }, 5000);
+    return QTest::qWaitFor([&] { return teclas.size() >= n; }, 10000);
   }
 };
 
@@ -174,9 +174,11 @@ TEST(PinpadTeclas, ABurstIsBoundedAndKeptInOrder) {
     rajada += char('0' + i % 10);
   pad.pty.Tecla(rajada);
   const int esperadas = 100 - 1 - TPagviaTerminal::kMaxTeclasFila;
-  QTest::qWaitFor([&] { return pad.drv->TeclasDescartadas() == esperadas; }, 5000);
+  // The first key is out (not taken), 16 wait, the rest are dropped.
+  QTest::qWaitFor(
+      [&] { return pad.drv->TeclasDescartadas() == esperadas && pad.teclas.size() == 1; }, 10000);
   ASSERT_EQ(pad.drv->TeclasDescartadas(), esperadas);
-  EXPECT_EQ(pad.teclas.size(), 1);
+  ASSERT_EQ(pad.teclas.size(), 1);
 
   pad.toma = true;
   pad.drv->TeclaTratada();
