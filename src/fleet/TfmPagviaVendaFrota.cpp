@@ -324,8 +324,13 @@ void TfmPagviaVendaFrota::EstadoBotoes() {
 
 void TfmPagviaVendaFrota::Avisa(const QString &texto) { lbAviso->setText(texto); }
 
+bool TfmPagviaVendaFrota::eventFilter(QObject *obj, QEvent *ev) {
+  m_receptor = obj;
+  return TfmApl::eventFilter(obj, ev);
+}
+
 bool TfmPagviaVendaFrota::TeclaPrevia(QKeyEvent *e) {
-  QWidget *foco = QApplication::focusWidget();
+  QWidget *foco = qobject_cast<QWidget *>(m_receptor);
   if (foco == edCombQtd)
     return TeclaMilesimos(edCombQtd, m_qtd, e);
   if (foco == edCombValor)

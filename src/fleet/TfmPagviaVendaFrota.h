@@ -88,6 +88,7 @@ public slots:
 
 protected:
   bool TeclaPrevia(QKeyEvent *e) override;
+  bool eventFilter(QObject *obj, QEvent *ev) override;
   void showEvent(QShowEvent *e) override;
 
 private:
@@ -122,5 +123,6 @@ private:
   QVector<Frota::TItemFrota> m_itens;
   qint64 m_totalCentavos = 0;
   QWidget *m_janela = nullptr;
+  QObject *m_receptor = nullptr; // the control the key being previewed goes to
   bool m_confirmada = false;
 };
