@@ -24,9 +24,13 @@ QString FormataMilesimos(qint64 milesimos, bool agrupa) {
 
 } // namespace
 
-QString FormataQuantidade(qint64 milesimos) { return FormataMilesimos(milesimos, false); }
+QString FormataQuantidade(qint64 milesimos) {
+  return FormataMilesimos(milesimos, false);
+}
 
-QString FormataValorUnitario(qint64 milesimos) { return FormataMilesimos(milesimos, true); }
+QString FormataValorUnitario(qint64 milesimos) {
+  return FormataMilesimos(milesimos, true);
+}
 
 QString FormataCentavos(qint64 centavos) {
   // exact: every whole number of cents up to kMaxTotalCentavos is a double
@@ -69,8 +73,8 @@ bool PlacaValida(const QString &placa) {
       continue;
     bool cabe = true;
     for (qsizetype i = 0; i < placa.size() && cabe; ++i)
-      if (mascara.at(i) == QLatin1Char('9') && !(placa.at(i) >= QLatin1Char('0') &&
-                                                  placa.at(i) <= QLatin1Char('9')))
+      if (mascara.at(i) == QLatin1Char('9') &&
+          !(placa.at(i) >= QLatin1Char('0') && placa.at(i) <= QLatin1Char('9')))
         cabe = false;
     if (cabe)
       return true;

@@ -21,11 +21,11 @@ constexpr qint64 kMaxTotalCentavos = 999'999'999'999'999;
 
 // One item of the sale list.
 struct TItemFrota {
-  QString codGrp;    // group code, as the host sent it
+  QString codGrp; // group code, as the host sent it
   QString descGrp;
-  QString codigo;    // product code, as the host sent it
+  QString codigo; // product code, as the host sent it
   QString descricao;
-  qint64 quantidade = 0; // thousandths
+  qint64 quantidade = 0;    // thousandths
   qint64 valorUnitario = 0; // thousandths
 };
 

@@ -14,7 +14,9 @@ TMemoriaValorun::TMemoriaValorun(const QString &pasta)
   m_md.Open();
 }
 
-bool TMemoriaValorun::Ler() { return DataSetTexto::LerTexto(m_pasta, kArquivo, m_md); }
+bool TMemoriaValorun::Ler() {
+  return DataSetTexto::LerTexto(m_pasta, kArquivo, m_md);
+}
 
 int TMemoriaValorun::Procura(const QString &codigo) const {
   // An entry left without a price text is passed over both when looking up

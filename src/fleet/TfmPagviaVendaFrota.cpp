@@ -1,6 +1,5 @@
 #include "fleet/TfmPagviaVendaFrota.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -24,8 +23,9 @@ const QString kTitulo = QStringLiteral("VENDA FROTA");
 QLabel *Rotulo(const QString &texto, bool obrigatorio, QWidget *pai) {
   auto *lb = new QLabel(pai);
   lb->setTextFormat(Qt::RichText);
-  lb->setText(texto.toHtmlEscaped() +
-              (obrigatorio ? QStringLiteral(" <span style=\"color:#d00000\">*</span>") : QString()));
+  lb->setText(
+      texto.toHtmlEscaped() +
+      (obrigatorio ? QStringLiteral(" <span style=\"color:#d00000\">*</span>") : QString()));
   return lb;
 }
 
@@ -66,15 +66,16 @@ QString DescTipoOper(const QString &tipo) {
   return tipo;
 }
 
-bool EhEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+bool EhEnter(const QKeyEvent *e) {
+  return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
 
 } // namespace
 
 // ---------------------------------------------------------------- calling
 
 TResultadoVendaFrota ExecutaVendaFrota(QWidget *janelaPrincipal, const QString &pasta,
-                                       const QString &cartao,
-                                       const TRemListaDadosCartao &produto) {
+                                       const QString &cartao, const TRemListaDadosCartao &produto) {
   TfmPagviaVendaFrota fm(pasta, janelaPrincipal);
   fm.SetDadosForm(janelaPrincipal, cartao, produto);
   fm.exec();
@@ -106,8 +107,10 @@ void TfmPagviaVendaFrota::FormCreate() {
   gbVeiculo->setObjectName(QStringLiteral("gbVeiculo"));
   auto *gv = new QGridLayout(gbVeiculo);
   edPlaca = CampoTexto(QStringLiteral("edPlaca"), QStringLiteral("[A-Za-z0-9]{0,7}"), 7, gbVeiculo);
-  edHodometro = CampoTexto(QStringLiteral("edHodometro"), QStringLiteral("[0-9]{0,11}"), 11, gbVeiculo);
-  edMatricula = CampoTexto(QStringLiteral("edMatricula"), QStringLiteral("[0-9]{0,20}"), 20, gbVeiculo);
+  edHodometro =
+      CampoTexto(QStringLiteral("edHodometro"), QStringLiteral("[0-9]{0,11}"), 11, gbVeiculo);
+  edMatricula =
+      CampoTexto(QStringLiteral("edMatricula"), QStringLiteral("[0-9]{0,20}"), 20, gbVeiculo);
   gv->addWidget(Rotulo(QStringLiteral("Placa"), true, gbVeiculo), 0, 0);
   gv->addWidget(Rotulo(QStringLiteral("Hodômetro"), true, gbVeiculo), 0, 1);
   gv->addWidget(Rotulo(QStringLiteral("Matricula "), false, gbVeiculo), 0, 2);
@@ -163,6 +166,9 @@ void TfmPagviaVendaFrota::FormCreate() {
   edNroItens->setMaximumWidth(60);
   edValorTotal = CampoLeitura(QStringLiteral("edValorTotal"), this);
   edValorTotal->setMaximumWidth(180);
+  QFont negrito = edValorTotal->font();
+  negrito.setBold(true);
+  edValorTotal->setFont(negrito);
   btFinalizarVenda = new QPushButton(QStringLiteral("&Finalizar Venda"), this);
   btFinalizarVenda->setObjectName(QStringLiteral("btFinalizarVenda"));
   rodape->addWidget(new QLabel(QStringLiteral("Itens"), this));
@@ -215,8 +221,7 @@ void TfmPagviaVendaFrota::FormCreate() {
   // Anything that reaches the thousandths fields other than our keys (a paste
   // by the mouse) is undone.
   connect(edCombQtd, &QLineEdit::textEdited, this, [this] { MostraCampo(edCombQtd, m_qtd); });
-  connect(edCombValor, &QLineEdit::textEdited, this,
-          [this] { MostraCampo(edCombValor, m_valor); });
+  connect(edCombValor, &QLineEdit::textEdited, this, [this] { MostraCampo(edCombValor, m_valor); });
   connect(cbGrupo, &QComboBox::currentIndexChanged, this, [this] {
     MontaProdutos();
     EstadoBotoes();
@@ -255,8 +260,8 @@ void TfmPagviaVendaFrota::MontaGrupos(const TRemListaDadosCartao &produto) {
     const TRemListaGrpProdutoFrota &g = produto.ListaGrpProdutoFrota[i];
     bool ok = false;
     const int totprod = g.totprod.trimmed().toInt(&ok);
-    m_grupos.append({g.grp_combserv, g.desc_combserv, ok ? qMax(totprod, 0) : 0,
-                     g.ListaProdutoFrota});
+    m_grupos.append(
+        {g.grp_combserv, g.desc_combserv, ok ? qMax(totprod, 0) : 0, g.ListaProdutoFrota});
   }
   const QSignalBlocker bloqueio(cbGrupo);
   cbGrupo->clear();
@@ -322,7 +327,9 @@ void TfmPagviaVendaFrota::EstadoBotoes() {
   btFinalizarVenda->setEnabled(!m_itens.isEmpty() && !confirma);
 }
 
-void TfmPagviaVendaFrota::Avisa(const QString &texto) { lbAviso->setText(texto); }
+void TfmPagviaVendaFrota::Avisa(const QString &texto) {
+  lbAviso->setText(texto);
+}
 
 bool TfmPagviaVendaFrota::eventFilter(QObject *obj, QEvent *ev) {
   m_receptor = obj;
@@ -389,8 +396,9 @@ void TfmPagviaVendaFrota::InsereItem() {
     return;
   const TProduto &p = m_produtos[i];
   const TGrupo &g = m_grupos[p.grupo];
-  const Frota::TItemFrota item{g.codigo,          g.descricao,  p.produto.cod_produto,
-                               p.produto.desc_produto, m_qtd.Valor(), m_valor.Valor()};
+  const Frota::TItemFrota item{
+      g.codigo,      g.descricao,    p.produto.cod_produto, p.produto.desc_produto,
+      m_qtd.Valor(), m_valor.Valor()};
   QVector<Frota::TItemFrota> itens = m_itens;
   itens.append(item);
   qint64 total = 0;

@@ -39,16 +39,15 @@ class QTableWidget;
 
 struct TResultadoVendaFrota {
   bool confirmada = false;
-  QString placa;        // as typed (upper case)
-  QString hodometro;    // digits as typed
-  QString valorTotal;   // the total in cents, digits only
+  QString placa;      // as typed (upper case)
+  QString hodometro;  // digits as typed
+  QString valorTotal; // the total in cents, digits only
   qint64 valorCentavos = 0;
   QString dadosVeiculo; // the vehicle-data text for the host
 };
 
 TResultadoVendaFrota ExecutaVendaFrota(QWidget *janelaPrincipal, const QString &pasta,
-                                       const QString &cartao,
-                                       const TRemListaDadosCartao &produto);
+                                       const QString &cartao, const TRemListaDadosCartao &produto);
 
 class TfmPagviaVendaFrota : public TfmApl {
   Q_OBJECT

@@ -76,9 +76,9 @@ TEST(CalculoFrota, Formats) {
 }
 
 TEST(CalculoFrota, TotalsAreExactAndRoundedHalfUpOnceAtTheEnd) {
-  EXPECT_EQ(TotalItemCentavos(45000, 5990), 26955);   // 45 l at 5,990
-  EXPECT_EQ(TotalItemCentavos(1001, 4599), 460);      // 4,603599 -> 4,60
-  EXPECT_EQ(TotalItemCentavos(1500, 3333), 500);      // 4,9995 -> 5,00
+  EXPECT_EQ(TotalItemCentavos(45000, 5990), 26955); // 45 l at 5,990
+  EXPECT_EQ(TotalItemCentavos(1001, 4599), 460);    // 4,603599 -> 4,60
+  EXPECT_EQ(TotalItemCentavos(1500, 3333), 500);    // 4,9995 -> 5,00
   EXPECT_EQ(TotalItemCentavos(1, 1), 0);
   EXPECT_EQ(TotalItemCentavos(kMaxQuantidade, kMaxValorUnitario), 999'999'980'000);
 
@@ -110,7 +110,7 @@ TEST(CalculoFrota, PlateMasks) {
     const char *placa;
     bool valida;
   } casos[] = {
-      {"ABC1234", true}, {"ABC1D23", true}, {"ABC12D3", false}, {"ABC", true},
+      {"ABC1234", true}, {"ABC1D23", true},  {"ABC12D3", false}, {"ABC", true},
       {"AB", true},      {"ABCD123", false}, {"ABC1D2X", false}, {"ABC12345", false},
   };
   for (const auto &c : casos)
@@ -130,9 +130,11 @@ TEST(CalculoFrota, CardInGroupsOfFour) {
 TEST(CalculoFrota, VehicleData) {
   EXPECT_EQ(DadosVeiculo("ABC1D23", "154300", "", {{"01", "", "0005", "", 45000, 5990}}),
             "PLABC1D23KM154300MADP010005000450000000005990");
-  EXPECT_EQ(DadosVeiculo("ABC1234", "7", "123", {{"1", "", "5", "", 1001, 99'999'999},
-                                                 {"2", "", "0101", "", kMaxQuantidade, 1}}),
-            "PLABC1234KM7MA123DP1500001001009999999" "9DP20101999999990000000001");
+  EXPECT_EQ(DadosVeiculo(
+                "ABC1234", "7", "123",
+                {{"1", "", "5", "", 1001, 99'999'999}, {"2", "", "0101", "", kMaxQuantidade, 1}}),
+            "PLABC1234KM7MA123DP1500001001009999999"
+            "9DP20101999999990000000001");
 }
 
 TEST(CalculoFrota, RememberedPriceText) {
@@ -141,10 +143,18 @@ TEST(CalculoFrota, RememberedPriceText) {
     bool ok;
     qint64 milesimos;
   } casos[] = {
-      {"5,990", true, 5990},          {"1.234,567", true, 1234567}, {"1,234.567", true, 1234567},
-      {"0,000", true, 0},             {" 5,990 ", true, 5990},      {"99.999,999", true, 99'999'999},
-      {"100.000,000", false, 0},      {"5", false, 0},              {"5,99", false, 0},
-      {"abc", false, 0},              {"-5,990", false, 0},         {"", false, 0},
+      {"5,990", true, 5990},
+      {"1.234,567", true, 1234567},
+      {"1,234.567", true, 1234567},
+      {"0,000", true, 0},
+      {" 5,990 ", true, 5990},
+      {"99.999,999", true, 99'999'999},
+      {"100.000,000", false, 0},
+      {"5", false, 0},
+      {"5,99", false, 0},
+      {"abc", false, 0},
+      {"-5,990", false, 0},
+      {"", false, 0},
       {"99999999999999999,999", false, 0},
   };
   for (const auto &c : casos) {

@@ -25,7 +25,10 @@ TRemListaDadosCartao ProdutoFrota() {
   p.frota_qtdgrp = 2;
   // totprod says 2: the third product of the first group is not offered
   p.ListaGrpProdutoFrota = {
-      {"01", "COMBUSTÍVEIS", "2", {{"0005", "GASOLINA COMUM"}, {"0006", "DIESEL S10"}, {"0007", "ETANOL"}}},
+      {"01",
+       "COMBUSTÍVEIS",
+       "2",
+       {{"0005", "GASOLINA COMUM"}, {"0006", "DIESEL S10"}, {"0007", "ETANOL"}}},
       {"02", "SERVIÇOS", "1", {{"0101", "LAVAGEM"}}},
   };
   return p;
@@ -305,8 +308,7 @@ TEST(VendaFrotaDialogo, VehicleFieldsAreCheckedAndKeepWhatWasTyped) {
   ASSERT_EQ(fim.count(), 1);
   const TResultadoVendaFrota r = d.fm.Resultado();
   EXPECT_TRUE(r.confirmada);
-  EXPECT_EQ(r.dadosVeiculo,
-            "PLABCKM777MA12345678901234567890DP010005000010000000005000");
+  EXPECT_EQ(r.dadosVeiculo, "PLABCKM777MA12345678901234567890DP010005000010000000005000");
   EXPECT_EQ(r.valorTotal, "500");
 }
 
