@@ -338,6 +338,9 @@ void TfmTermoraVesk::TrataMensagem(const TMensagemJanela &m) {
     ProcessaTecla(QChar(codigo));
     break;
   }
+  case WM_POS_FECHA_JANELA:
+    FechaJanelaAposInstalacao();
+    break;
   default:
     emit MensagemNaoTratada(m.Numero(), m.WParam(), m.LParam());
     break;
@@ -444,5 +447,6 @@ void TfmTermoraVesk::TimerTimer() {
     --g_tempo_msg_recargacel;
     // At zero the session resumes the mobile top-up at g_nextestado.
   }
-  // One PIN pad key per tick, and the upgrade window's installer name, come here.
+  // One PIN pad key per tick comes here.
+  VerificaArquivoDownload();
 }
