@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "PastaTemp.h"
+#include "ProgramaDeTeste.h"
 #include "crypto/SenhaTerminal.h"
 #include "data/Configuracao.h"
 #include "data/TArqPagviaJava.h"
@@ -27,20 +28,6 @@ TDataSet Importa(const PastaTemp &pasta, const QByteArray &cfgJava) {
   java.GetDadosCfg(ds);
   return ds;
 }
-
-// "java" found first on the PATH, for the length of a test.
-struct JavaDeTeste {
-  QByteArray pathAntes = qgetenv("PATH");
-  JavaDeTeste(const PastaTemp &bin, const QByteArray &script) {
-    if (!script.isEmpty()) {
-      bin.Escreve("java", script);
-      QFile::setPermissions(bin.Arquivo("java"),
-                            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    qputenv("PATH", bin.Caminho().toLocal8Bit() + (script.isEmpty() ? "" : ":" + pathAntes));
-  }
-  ~JavaDeTeste() { qputenv("PATH", pathAntes); }
-};
 
 } // namespace
 
@@ -108,7 +95,8 @@ TEST(Importacao, FirstStartRunsTheConverterWithoutAShell) {
   PastaTemp pasta, bin;
   // The stand-in converter records how it was called and writes the output
   // the real one would.
-  JavaDeTeste java(bin, "#!/bin/sh\nprintf '%s\\n' \"$@\" > chamada.txt\n"
+  PathDeTeste path(bin);
+  EscrevePrograma(bin, "java", "#!/bin/sh\nprintf '%s\\n' \"$@\" > chamada.txt\n"
                         "[ -f dadosConfig.properties ] || exit 3\n"
                         "printf 'dados.bandeira=SUL\\r\\ndados.senha=4321\\r\\ndados.NSU=5\\r\\n'"
                         " > config_pagvia.cfg\n");
@@ -137,14 +125,15 @@ TEST(Importacao, MissingJavaOrHungConverterDoesNotHoldTheStart) {
   PastaTemp pasta, bin;
   pasta.Escreve(TArqPagviaJava::kArquivoPropriedades, "x\n");
   {
-    JavaDeTeste semJava(bin, {}); // PATH holds only an empty folder
+    PathDeTeste semJava(bin, true); // PATH holds only an empty folder
     TDataSet cfg;
     ASSERT_TRUE(ImportacaoJava::Importa(pasta.Caminho(), cfg));
     EXPECT_EQ(cfg.RecordCount(), 1);
     EXPECT_EQ(cfg.FieldByName("BANDEIRA").AsString(), "");
     EXPECT_EQ(cfg.FieldByName("PORTA").AsString(), "5000");
   }
-  JavaDeTeste parado(bin, "#!/bin/sh\nexec sleep 30\n");
+  PathDeTeste path(bin);
+  EscrevePrograma(bin, "java", "#!/bin/sh\nexec sleep 30\n");
   ImportacaoJava::DefineEsperaConversor(300);
   QElapsedTimer t;
   t.start();

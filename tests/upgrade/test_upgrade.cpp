@@ -11,6 +11,7 @@
 
 #include "DemoConfiguracao.h"
 #include "PastaTemp.h"
+#include "ProgramaDeTeste.h"
 #include "THostSimulado.h"
 #include "host/AjudaHost.h"
 #include "host/TfmPagviaBaseTrans.h"
@@ -79,11 +80,7 @@ struct Upgrade {
     janela->DefineArquivoPrograma("/opt/Termora Vesk/bin/termora");
   }
   void EscreveInstalador() {
-    const QString arq = pasta.Arquivo(TfmDownLoadFileVersao::kNomeInstalador);
-    pasta.Escreve(TfmDownLoadFileVersao::kNomeInstalador,
-                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > argumentos.tmp\n"
-                  "mv argumentos.tmp argumentos.txt\n");
-    QFile::setPermissions(arq, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EscrevePrograma(pasta, TfmDownLoadFileVersao::kNomeInstalador, kInstaladorDeTeste);
   }
   QByteArray Conteudo(int tamanho = 300 * 1024) const {
     QByteArray b(tamanho, Qt::Uninitialized);
