@@ -135,12 +135,10 @@ bool TfmTermoraVesk::PedeSenhaOperador(QString &digitada) {
   if (g_senhaop.isEmpty())
     return true; // no password configured: nothing to ask
   QPointer<TfmPagviaPedeSenha> dlg = new TfmPagviaPedeSenha(Pasta(), this);
+  // The dialog frees itself as it closes: the password is taken on OK.
+  connect(dlg, &QDialog::accepted, this, [&digitada, dlg] { digitada = dlg->GetSenha(); });
   const bool ok = dlg->exec() == QDialog::Accepted;
-  if (dlg) {
-    if (ok)
-      digitada = dlg->GetSenha();
-    delete dlg.data();
-  }
+  delete dlg.data();
   return ok;
 }
 
@@ -162,8 +160,7 @@ void TfmTermoraVesk::AbreConfiguracao() {
     return;
   QPointer<TfmPagviaConfiguracao> dlg = new TfmPagviaConfiguracao(Pasta(), this);
   const bool ok = dlg->exec() == QDialog::Accepted;
-  if (dlg)
-    delete dlg.data();
+  delete dlg.data();
   if (!ok)
     return;
   // Reloading the configuration also hands the printer and the PIN pad

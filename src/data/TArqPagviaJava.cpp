@@ -13,12 +13,25 @@ namespace {
 
 // The keys of "config_pagvia.cfg"; the last five are read and not used.
 const QStringList &Chaves() {
-  static const QStringList chaves = {
-      "dados.bandeira=",   "dados.razao=",         "dados.cnpj=",          "dados.codigo=",
-      "dados.terminal=",   "dados.senha=",         "dados.NSU=",           "dados.timeoutws=",
-      "dados.impressora=", "dados.ImpGrafica=",    "dados.ImpCupomTela=",  "dados.ImpressaoManual=",
-      "dados.EnviaFormFeed=", "dados.host=",       "dados.NSUTX=",         "dados.proxyporta=",
-      "dados.nrotentativasws=", "dados.proxy=",    "dados.proxyhost="};
+  static const QStringList chaves = {"dados.bandeira=",
+                                     "dados.razao=",
+                                     "dados.cnpj=",
+                                     "dados.codigo=",
+                                     "dados.terminal=",
+                                     "dados.senha=",
+                                     "dados.NSU=",
+                                     "dados.timeoutws=",
+                                     "dados.impressora=",
+                                     "dados.ImpGrafica=",
+                                     "dados.ImpCupomTela=",
+                                     "dados.ImpressaoManual=",
+                                     "dados.EnviaFormFeed=",
+                                     "dados.host=",
+                                     "dados.NSUTX=",
+                                     "dados.proxyporta=",
+                                     "dados.nrotentativasws=",
+                                     "dados.proxy=",
+                                     "dados.proxyhost="};
   return chaves;
 }
 
@@ -121,7 +134,9 @@ void TArqPagviaJava::GetDadosCfg(TDataSet &cfg) {
 
 namespace ImportacaoJava {
 
-void DefineEsperaConversor(int ms) { g_esperaConversorMs = ms; }
+void DefineEsperaConversor(int ms) {
+  g_esperaConversorMs = ms;
+}
 
 bool Importa(const QString &pasta, TDataSet &cfg) {
   const QDir dir(pasta);

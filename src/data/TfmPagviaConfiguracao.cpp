@@ -29,15 +29,16 @@ const QString kSufixoImagem = QStringLiteral("_IMAGEM.BMP");
 
 std::function<QStringList()> g_fonteImpressoras;
 
-QString S(const char *texto) { return QString::fromUtf8(texto); }
+QString S(const char *texto) {
+  return QString::fromUtf8(texto);
+}
 
 // The fields the dialog does not edit: on OK they are written as the file
 // holds them then (the session may have issued an NSU meanwhile, the upgrade
 // check may have stored the host's values).
 const QStringList &CamposNaoEditados() {
-  static const QStringList campos = {"NSU",       "VERSAO_MODULO", "VERSAO_DATA",
-                                     "VERSAO",    "URL_ATUAL",     "NOME_ARQ_INST",
-                                     "VERSAO_HOST", "CHAVE_CRIPTO"};
+  static const QStringList campos = {"NSU",       "VERSAO_MODULO", "VERSAO_DATA", "VERSAO",
+                                     "URL_ATUAL", "NOME_ARQ_INST", "VERSAO_HOST", "CHAVE_CRIPTO"};
   return campos;
 }
 
@@ -128,9 +129,9 @@ QGroupBox *TfmPagviaConfiguracao::CriaGrupoBandeira() {
   linha->addStretch(1);
   form->addRow(gbImagem);
   connect(btConfigurar, &QPushButton::clicked, this, [this] {
-    const QString arquivo = QFileDialog::getOpenFileName(
-        this, S("Imagem da Bandeira"), QString(),
-        S("Imagens (*.bmp *.png *.jpg *.jpeg);;Bitmap (*.bmp)"));
+    const QString arquivo =
+        QFileDialog::getOpenFileName(this, S("Imagem da Bandeira"), QString(),
+                                     S("Imagens (*.bmp *.png *.jpg *.jpeg);;Bitmap (*.bmp)"));
     if (!arquivo.isEmpty())
       CarregaImagem(arquivo);
   });
@@ -454,7 +455,7 @@ void TfmPagviaConfiguracao::GravaControlesNoRegistro() {
     m_cfg.FieldByName(it.key()).SetAsString(it.value()->currentText());
   for (auto it = m_checks.cbegin(); it != m_checks.cend(); ++it)
     m_cfg.FieldByName(it.key()).SetAsString(it.value()->isChecked() ? QStringLiteral("1")
-                                                                     : QStringLiteral("0"));
+                                                                    : QStringLiteral("0"));
   TDataSet agora;
   Configuracao::PreparaDataSet(agora);
   if (Configuracao::Carrega(Pasta(), agora) && !agora.IsEmpty()) {

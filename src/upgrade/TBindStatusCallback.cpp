@@ -9,7 +9,9 @@ TBindStatusCallback::TBindStatusCallback(QProgressBar *barra, QObject *parent)
 void TBindStatusCallback::OnProgress(qint64 ulProgress, qint64 ulProgressMax, int ulStatusCode) {
   if (m_barra) {
     // The bar counts in kibibytes: an int holds any installer's size then.
-    const auto kib = [](qint64 bytes) { return static_cast<int>(qMin<qint64>(bytes / 1024, INT_MAX)); };
+    const auto kib = [](qint64 bytes) {
+      return static_cast<int>(qMin<qint64>(bytes / 1024, INT_MAX));
+    };
     switch (ulStatusCode) {
     case Conectando:
       m_barra->show();

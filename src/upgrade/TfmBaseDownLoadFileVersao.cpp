@@ -28,7 +28,9 @@ constexpr int kTempoSemDadosMs = 30000;
 constexpr qint64 kTamanhoMaximo = qint64(1) << 30;
 constexpr qint64 kTamanhoMaximoResumo = 4096;
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+QString S(const char *t) {
+  return QString::fromUtf8(t);
+}
 
 // The pictures on the left: the terminal's card and a download arrow.
 QPixmap Logo() {
@@ -194,8 +196,8 @@ TfmBaseDownLoadFileVersao::TResultado TfmBaseDownLoadFileVersao::ExecutaVerifica
   if (!NomeArquivo::Simples(g_setup_dowload))
     return Termina(TResultado::NomeInvalido);
   const QUrl origem(g_http_arquivo + g_setup_dowload);
-  if (!origem.isValid() || (origem.scheme() != QLatin1String("http") &&
-                            origem.scheme() != QLatin1String("https")))
+  if (!origem.isValid() ||
+      (origem.scheme() != QLatin1String("http") && origem.scheme() != QLatin1String("https")))
     return Termina(TResultado::FalhaDownload);
 
   // While the download runs the operator cannot start anything else.

@@ -4,6 +4,7 @@
 // the close after an install and the first-start import.
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -58,7 +59,11 @@ struct Roteiro {
 Roteiro::TPasso Senha(const QString &senha) {
   return [senha](QWidget *w) {
     auto *d = qobject_cast<TfmPagviaPedeSenha *>(w);
-    ASSERT_TRUE(d) << w->metaObject()->className();
+    if (!d) { // the wrong dialog: fail and close it, never hang
+      ADD_FAILURE() << w->metaObject()->className();
+      w->close();
+      return;
+    }
     d->edSenha->setText(senha);
     d->btOk()->click();
   };
@@ -67,7 +72,11 @@ Roteiro::TPasso Senha(const QString &senha) {
 Roteiro::TPasso Cancela() {
   return [](QWidget *w) {
     auto *d = qobject_cast<TfmBaseCadItem *>(w);
-    ASSERT_TRUE(d) << w->metaObject()->className();
+    if (!d) { // the wrong dialog: fail and close it, never hang
+      ADD_FAILURE() << w->metaObject()->className();
+      w->close();
+      return;
+    }
     d->btCancelar()->click();
   };
 }
@@ -75,7 +84,11 @@ Roteiro::TPasso Cancela() {
 Roteiro::TPasso Configura(std::function<void(TfmPagviaConfiguracao *)> edita) {
   return [edita](QWidget *w) {
     auto *d = qobject_cast<TfmPagviaConfiguracao *>(w);
-    ASSERT_TRUE(d) << w->metaObject()->className();
+    if (!d) { // the wrong dialog: fail and close it, never hang
+      ADD_FAILURE() << w->metaObject()->className();
+      w->close();
+      return;
+    }
     edita(d);
     d->btOk()->click();
   };
@@ -163,7 +176,8 @@ TEST(Integracao, UpgradeSwitchAndTheClosingQuestion) {
 
   for (const char *valor : {"", "0"}) {
     // No address: the check starts and ends without a window or a request.
-    JanelaTeste t([valor](TDataSet &ds) { ds.FieldByName("DESATIVA_DOWNLOAD").SetAsString(valor); });
+    JanelaTeste t(
+        [valor](TDataSet &ds) { ds.FieldByName("DESATIVA_DOWNLOAD").SetAsString(valor); });
     ASSERT_NE(t.janela->fmDownLoadFileVersao, nullptr);
     EXPECT_TRUE(t.janela->g_fmDownLoad);
     QCoreApplication::processEvents();
@@ -245,7 +259,9 @@ TEST(Integracao, HostValuesAreMergedAfterTheVersionQuery) {
     TfmTermoraVesk janela(pasta.Caminho());
     janela.show();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Lido(pasta).FieldByName("NOME_ARQ_INST").AsString() == "Setup_Vesk_1.1.3.zip"; },
+        [&] {
+          return Lido(pasta).FieldByName("NOME_ARQ_INST").AsString() == "Setup_Vesk_1.1.3.zip";
+        },
         15000))
         << c.ip1Host;
     TDataSet ds = Lido(pasta);

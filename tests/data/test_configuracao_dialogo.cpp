@@ -23,7 +23,9 @@
 #include "data/TfmPagviaConfiguracao.h"
 #include "data/TfmPagviaLerDadosEmail.h"
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os) {
+  *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -39,17 +41,35 @@ QByteArray Bitmap(int w = 147, int h = 31, QColor cor = Qt::darkBlue) {
 // A record with every field set, consistent as the dialog leaves it.
 void Completo(TDataSet &ds, const QString &pasta) {
   const QHash<QString, QString> valores = {
-      {"BANDEIRA", "SUL"}, {"BANDEIRA_IMAGEM", "SUL_IMAGEM.BMP"}, {"NOME_WEBSERV", "IHostPagviaServ"},
-      {"IP", "https://autorizador.example"}, {"PORTA", "5201"}, {"TIMEOUT", "30"},
-      {"RAZAO_SOCIAL", QString::fromUtf8("Posto São João Ltda")}, {"CNPJ", "12.345.678/0001-90"},
-      {"CODIGO_LOJA", "000100"}, {"TERMINAL", "00000001"}, {"IMPRESSORA_NOME", "Balcao"},
-      {"IMPRESSORA_GRAFICA", "1"}, {"IMPRESSORA_CUPTELA", "1"}, {"IMPRESSORA_MANUAL", "1"},
-      {"IMPRESSORA_AVPAG", "0"}, {"NSU", "41"}, {"TIPOTERMINAL", "Keypadyd511ds"},
-      {"SRIALTERMINAL", "COM3"}, {"VELTERMINAL", "9600"}, {"VERSAO_MODULO", "1.1.3"},
-      {"VERSAO_DATA", "05/07/2023"}, {"VERSAO", QString::fromUtf8("Versão 1.1.3 - 05/07/2023")},
-      {"IP2", "10.1.2.3"}, {"URL_ATUAL", "reservado"}, {"NOME_ARQ_INST", "Setup_Vesk_1.1.3.zip"},
+      {"BANDEIRA", "SUL"},
+      {"BANDEIRA_IMAGEM", "SUL_IMAGEM.BMP"},
+      {"NOME_WEBSERV", "IHostPagviaServ"},
+      {"IP", "https://autorizador.example"},
+      {"PORTA", "5201"},
+      {"TIMEOUT", "30"},
+      {"RAZAO_SOCIAL", QString::fromUtf8("Posto São João Ltda")},
+      {"CNPJ", "12.345.678/0001-90"},
+      {"CODIGO_LOJA", "000100"},
+      {"TERMINAL", "00000001"},
+      {"IMPRESSORA_NOME", "Balcao"},
+      {"IMPRESSORA_GRAFICA", "1"},
+      {"IMPRESSORA_CUPTELA", "1"},
+      {"IMPRESSORA_MANUAL", "1"},
+      {"IMPRESSORA_AVPAG", "0"},
+      {"NSU", "41"},
+      {"TIPOTERMINAL", "Keypadyd511ds"},
+      {"SRIALTERMINAL", "COM3"},
+      {"VELTERMINAL", "9600"},
+      {"VERSAO_MODULO", "1.1.3"},
+      {"VERSAO_DATA", "05/07/2023"},
+      {"VERSAO", QString::fromUtf8("Versão 1.1.3 - 05/07/2023")},
+      {"IP2", "10.1.2.3"},
+      {"URL_ATUAL", "reservado"},
+      {"NOME_ARQ_INST", "Setup_Vesk_1.1.3.zip"},
       {"IMAGEMB64", TfmPagviaConfiguracao::ImagemBitmapToBase64(Bitmap())},
-      {"VERSAO_HOST", "2.0.1"}, {"CHAVE_CRIPTO", "0123456789ABCDEF"}, {"DESATIVA_DOWNLOAD", "1"}};
+      {"VERSAO_HOST", "2.0.1"},
+      {"CHAVE_CRIPTO", "0123456789ABCDEF"},
+      {"DESATIVA_DOWNLOAD", "1"}};
   ds.Append();
   for (auto it = valores.cbegin(); it != valores.cend(); ++it)
     ds.FieldByName(it.key()).SetAsString(it.value());
@@ -143,8 +163,8 @@ TEST(ConfiguracaoDialogo, EveryFieldRoundTripsByteForByte) {
 
   // Changing every editable control reaches the file.
   d.Abre();
-  for (const char *c : {"BANDEIRA", "IP", "IP2", "PORTA", "NOME_WEBSERV", "TIMEOUT",
-                        "RAZAO_SOCIAL", "CNPJ", "CODIGO_LOJA", "TERMINAL", "IMPRESSORA_NOME"})
+  for (const char *c : {"BANDEIRA", "IP", "IP2", "PORTA", "NOME_WEBSERV", "TIMEOUT", "RAZAO_SOCIAL",
+                        "CNPJ", "CODIGO_LOJA", "TERMINAL", "IMPRESSORA_NOME"})
     d.dlg->Edit(c)->setText(QStringLiteral("N%1").arg(qstrlen(c)));
   d.dlg->Edit("SENHA")->setText("9");
   d.dlg->Combo("TIPOTERMINAL")->setCurrentIndex(0);
@@ -155,8 +175,8 @@ TEST(ConfiguracaoDialogo, EveryFieldRoundTripsByteForByte) {
   d.dlg->Check("DESATIVA_DOWNLOAD")->click();
   d.Ok();
   TDataSet lido = d.Lido();
-  for (const char *c : {"BANDEIRA", "IP", "IP2", "PORTA", "NOME_WEBSERV", "TIMEOUT",
-                        "RAZAO_SOCIAL", "CNPJ", "CODIGO_LOJA", "TERMINAL", "IMPRESSORA_NOME"})
+  for (const char *c : {"BANDEIRA", "IP", "IP2", "PORTA", "NOME_WEBSERV", "TIMEOUT", "RAZAO_SOCIAL",
+                        "CNPJ", "CODIGO_LOJA", "TERMINAL", "IMPRESSORA_NOME"})
     EXPECT_EQ(lido.FieldByName(c).AsString(), QStringLiteral("N%1").arg(qstrlen(c))) << c;
   EXPECT_EQ(SenhaTerminal::GetSenhaOpDecriptoTransHex(d.pasta.Caminho(),
                                                       lido.FieldByName("SENHA").AsString()),
@@ -167,7 +187,8 @@ TEST(ConfiguracaoDialogo, EveryFieldRoundTripsByteForByte) {
   EXPECT_EQ(lido.FieldByName("IMPRESSORA_GRAFICA").AsString(), "0");
   EXPECT_EQ(lido.FieldByName("IMPRESSORA_AVPAG").AsString(), "1");
   EXPECT_EQ(lido.FieldByName("DESATIVA_DOWNLOAD").AsString(), "0");
-  EXPECT_EQ(lido.FieldByName("IMAGEMB64").AsString(), ds.FieldByName("IMAGEMB64").AsString().remove("\r\n"));
+  EXPECT_EQ(lido.FieldByName("IMAGEMB64").AsString(),
+            ds.FieldByName("IMAGEMB64").AsString().remove("\r\n"));
   // The brand names the bitmap file.
   EXPECT_EQ(lido.FieldByName("BANDEIRA_IMAGEM").AsString(), "N8_IMAGEM.BMP");
   EXPECT_EQ(d.pasta.Le("N8_IMAGEM.BMP"), Bitmap());
@@ -319,8 +340,8 @@ TEST(ConfiguracaoDialogo, HiddenEmailButtonFillsTheNineEdits) {
   d.dlg->btLerEmail->click();
   const char *campos[] = {"BANDEIRA", "IP",          "IP2",      "PORTA", "RAZAO_SOCIAL",
                           "CNPJ",     "CODIGO_LOJA", "TERMINAL", "SENHA"};
-  const char *valores[] = {"SUL",   "https://a.example",  "https://b.example",
-                           "5201",  "Loja Um",            "12.345.678/0001-90",
+  const char *valores[] = {"SUL",    "https://a.example", "https://b.example",
+                           "5201",   "Loja Um",           "12.345.678/0001-90",
                            "000100", "00000001",          "4321"};
   for (int i = 0; i < 9; ++i)
     EXPECT_EQ(d.dlg->Edit(campos[i])->text(), valores[i]) << campos[i];

@@ -13,7 +13,9 @@
 #include "data/TArqPagviaJava.h"
 #include "data/TfmPagviaLerDadosEmail.h"
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os) {
+  *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -34,24 +36,36 @@ TDataSet Importa(const PastaTemp &pasta, const QByteArray &cfgJava) {
 TEST(Importacao, OtherEditionFileToRecord) {
   PastaTemp pasta;
   pasta.Escreve(TArqPagviaJava::kArquivoBandeiras, kBandeiras);
-  TDataSet ds = Importa(pasta, "#dados\r\ndados.bandeira=SUL\r\ndados.razao=Posto Um \r\n"
-                               "dados.cnpj=1\r\ndados.codigo=000100\r\ndados.terminal=00000001\r\n"
-                               "dados.senha=4321\r\ndados.NSU=41\r\ndados.NSUTX=7\r\n"
-                               "dados.timeoutws=30\r\ndados.impressora=Balcao\r\n"
-                               "dados.ImpGrafica=true\r\ndados.ImpCupomTela=TRUE\r\n"
-                               "dados.ImpressaoManual=1\r\ndados.EnviaFormFeed=false\r\n"
-                               "dados.proxyhost=proxy\r\ndados.host=http://h/termora_SUL /Servico.jws\r\n"
-                               "dados.terminal=00000009\r\n");
+  TDataSet ds =
+      Importa(pasta, "#dados\r\ndados.bandeira=SUL\r\ndados.razao=Posto Um \r\n"
+                     "dados.cnpj=1\r\ndados.codigo=000100\r\ndados.terminal=00000001\r\n"
+                     "dados.senha=4321\r\ndados.NSU=41\r\ndados.NSUTX=7\r\n"
+                     "dados.timeoutws=30\r\ndados.impressora=Balcao\r\n"
+                     "dados.ImpGrafica=true\r\ndados.ImpCupomTela=TRUE\r\n"
+                     "dados.ImpressaoManual=1\r\ndados.EnviaFormFeed=false\r\n"
+                     "dados.proxyhost=proxy\r\ndados.host=http://h/termora_SUL /Servico.jws\r\n"
+                     "dados.terminal=00000009\r\n");
   ASSERT_EQ(ds.RecordCount(), 1);
   const QHash<QString, QString> esperado = {
-      {"BANDEIRA", "SUL"}, {"BANDEIRA_IMAGEM", ""}, {"NOME_WEBSERV", "IHostPagviaServ"},
-      {"IP", "autorizador.example"}, {"PORTA", "5201"}, {"TIMEOUT", "30"},
+      {"BANDEIRA", "SUL"},
+      {"BANDEIRA_IMAGEM", ""},
+      {"NOME_WEBSERV", "IHostPagviaServ"},
+      {"IP", "autorizador.example"},
+      {"PORTA", "5201"},
+      {"TIMEOUT", "30"},
       {"RAZAO_SOCIAL", "Posto Um"}, // (string fields lose trailing blanks in the file only)
-      {"CNPJ", "1"}, {"CODIGO_LOJA", "000100"},
+      {"CNPJ", "1"},
+      {"CODIGO_LOJA", "000100"},
       {"TERMINAL", "00000009"}, // a later line overrides
-      {"SENHA", "4321"}, {"IMPRESSORA_NOME", "Balcao"}, {"IMPRESSORA_GRAFICA", "1"},
-      {"IMPRESSORA_CUPTELA", "1"}, {"IMPRESSORA_MANUAL", "0"}, {"IMPRESSORA_AVPAG", "0"},
-      {"NSU", "1041"}, {"IP2", ""}, {"DESATIVA_DOWNLOAD", ""}};
+      {"SENHA", "4321"},
+      {"IMPRESSORA_NOME", "Balcao"},
+      {"IMPRESSORA_GRAFICA", "1"},
+      {"IMPRESSORA_CUPTELA", "1"},
+      {"IMPRESSORA_MANUAL", "0"},
+      {"IMPRESSORA_AVPAG", "0"},
+      {"NSU", "1041"},
+      {"IP2", ""},
+      {"DESATIVA_DOWNLOAD", ""}};
   for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
     EXPECT_EQ(ds.FieldByName(it.key()).AsString().trimmed(), it.value()) << it.key().toStdString();
 }
@@ -67,8 +81,8 @@ TEST(Importacao, NsuAndPortRules) {
       {"dados.NSU=\r\n", "1000", "5000"},
       {"dados.NSU=abc\r\n", "1000", "5000"},
       {"dados.host=http://h/termora_norte/Servico.jws\r\n", "1000", "5210"},
-      {"dados.host=http://h/termora_norte/outro\r\n", "1000", "5000"},   // no "/Servico.jws"
-      {"dados.host=/Servico.jws/termora_norte\r\n", "1000", "5000"},     // wrong order
+      {"dados.host=http://h/termora_norte/outro\r\n", "1000", "5000"},       // no "/Servico.jws"
+      {"dados.host=/Servico.jws/termora_norte\r\n", "1000", "5000"},         // wrong order
       {"dados.host=http://h/termora_oeste/Servico.jws\r\n", "1000", "5000"}, // not in the table
   };
   for (const auto &c : casos) {
@@ -96,10 +110,11 @@ TEST(Importacao, FirstStartRunsTheConverterWithoutAShell) {
   // The stand-in converter records how it was called and writes the output
   // the real one would.
   PathDeTeste path(bin);
-  EscrevePrograma(bin, "java", "#!/bin/sh\nprintf '%s\\n' \"$@\" > chamada.txt\n"
-                        "[ -f dadosConfig.properties ] || exit 3\n"
-                        "printf 'dados.bandeira=SUL\\r\\ndados.senha=4321\\r\\ndados.NSU=5\\r\\n'"
-                        " > config_pagvia.cfg\n");
+  EscrevePrograma(bin, "java",
+                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > chamada.txt\n"
+                  "[ -f dadosConfig.properties ] || exit 3\n"
+                  "printf 'dados.bandeira=SUL\\r\\ndados.senha=4321\\r\\ndados.NSU=5\\r\\n'"
+                  " > config_pagvia.cfg\n");
   TDataSet cfg;
   EXPECT_FALSE(ImportacaoJava::Importa(pasta.Caminho(), cfg)); // no properties file
   EXPECT_FALSE(pasta.Existe("chamada.txt"));
@@ -150,17 +165,17 @@ TEST(Importacao, EmailLabels) {
     const char *valor;
   } casos[] = {
       {"Bandeira: SUL", "Bandeira:", "SUL"},
-      {"olá\nBANDEIRA:   SUL  \nfim", "Bandeira:", "SUL"},             // case of a-z, blanks
-      {"bandeira:SUL\nBandeira: NORTE", "Bandeira:", "SUL"},            // the first line wins
-      {"nada aqui", "Bandeira:", ""},                                    // missing label
-      {"Razão Social: São João", "Razão Social:", "So Joo"},             // accents dropped
-      {"RAZãO SOCIAL: X", "Razão Social:", "X"},                          // only a-z folded
-      {"RAZÃO SOCIAL: X", "Razão Social:", ""},                           // Ã is not ã
-      {"   Senha: 4321", "Senha:", "ha: 4321"},                           // label not at the start
-      {"Senha: 12{34}|~5\t", "Senha:", "12345"},                          // codes 32..122 only
+      {"olá\nBANDEIRA:   SUL  \nfim", "Bandeira:", "SUL"},   // case of a-z, blanks
+      {"bandeira:SUL\nBandeira: NORTE", "Bandeira:", "SUL"}, // the first line wins
+      {"nada aqui", "Bandeira:", ""},                        // missing label
+      {"Razão Social: São João", "Razão Social:", "So Joo"}, // accents dropped
+      {"RAZãO SOCIAL: X", "Razão Social:", "X"},             // only a-z folded
+      {"RAZÃO SOCIAL: X", "Razão Social:", ""},              // Ã is not ã
+      {"   Senha: 4321", "Senha:", "ha: 4321"},              // label not at the start
+      {"Senha: 12{34}|~5\t", "Senha:", "12345"},             // codes 32..122 only
       {"Host WebService: https://a.example/x", "Host WebService:", "https://a.example/x"},
-      {"Endereço WebService (contingência): b.example", "Endereço WebService (contingência):",
-       "b.example"},
+      {"Endereço WebService (contingência): b.example",
+       "Endereço WebService (contingência):", "b.example"},
       {"Número do Terminal: 00000001\r", "Número do Terminal:", "00000001"},
       {"Código da Loja:", "Código da Loja:", ""},
   };

@@ -21,7 +21,9 @@
 
 using R = TfmBaseDownLoadFileVersao::TResultado;
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os) {
+  *os << '"' << s.toStdString() << '"';
+}
 
 TEST(VersaoUpgrade, KeysAndComparison) {
   EXPECT_EQ(VersaoUpgrade::ChaveVersao("1.1.3"), "010103");
@@ -35,9 +37,9 @@ TEST(VersaoUpgrade, KeysAndComparison) {
       {"X_1.1.3.zip", "1.1.3", true},
       {"Setup_Vesk_1.1.4.zip", "1.1.4", false},
       {"X_1.1.10.exe", "1.1.10.exe", false},
-      {"1.1.2.ZIP", "1.1.2", true},              // no "_": the whole name without ".zip"
-      {"A_B_ 1.1.9.zip", "1.1.9", false},         // prefixes trimmed
-      {"A_B_C_D_1.1.2", "D_1.1.2", false},        // only three prefixes go
+      {"1.1.2.ZIP", "1.1.2", true},        // no "_": the whole name without ".zip"
+      {"A_B_ 1.1.9.zip", "1.1.9", false},  // prefixes trimmed
+      {"A_B_C_D_1.1.2", "D_1.1.2", false}, // only three prefixes go
       {"Setup_1.0.9.zip", "1.0.9", true},
   };
   for (const auto &c : casos) {
@@ -90,8 +92,8 @@ struct Upgrade {
   }
   // Files of the folder whose names begin with the installer's (temporaries too).
   QStringList ArquivosDoInstalador() const {
-    return QDir(pasta.Caminho()).entryList({kInstalador + "*", "." + kInstalador + "*"},
-                                           QDir::Files | QDir::Hidden);
+    return QDir(pasta.Caminho())
+        .entryList({kInstalador + "*", "." + kInstalador + "*"}, QDir::Files | QDir::Hidden);
   }
 };
 
@@ -136,7 +138,8 @@ TEST(Upgrade, NewerVersionDownloadsWithProgressAndHandsOver) {
   // The installer program gets the installer's name and the program's own
   // file name without blanks, as two arguments.
   ASSERT_TRUE(QTest::qWaitFor([&] { return u.pasta.Existe("argumentos.txt"); }, 10000));
-  EXPECT_EQ(u.pasta.Le("argumentos.txt"), kInstalador.toUtf8() + "\n/opt/TermoraVesk/bin/termora\n");
+  EXPECT_EQ(u.pasta.Le("argumentos.txt"),
+            kInstalador.toUtf8() + "\n/opt/TermoraVesk/bin/termora\n");
   EXPECT_EQ(u.host.Downloads().Pedidos(kInstalador + ".sha256"), 1);
 }
 
@@ -167,9 +170,9 @@ TEST(Upgrade, NoAddressOrPortOrFailedQueryEndQuietly) {
 
 // The name the host sends becomes a file and an argument: only a plain name.
 TEST(Upgrade, BadInstallerNamesAreRefused) {
-  for (const char *nome : {"../Setup_1.1.4.zip", "sub/Setup_1.1.4.zip", "..\\Setup_1.1.4.zip",
-                           "C:Setup_1.1.4.zip", "Setup\n_1.1.4.zip", "/tmp/Setup_1.1.4.zip",
-                           "Setup_1.1.4.zip.", "Setup_1.1.4..zip"}) {
+  for (const char *nome :
+       {"../Setup_1.1.4.zip", "sub/Setup_1.1.4.zip", "..\\Setup_1.1.4.zip", "C:Setup_1.1.4.zip",
+        "Setup\n_1.1.4.zip", "/tmp/Setup_1.1.4.zip", "Setup_1.1.4.zip.", "Setup_1.1.4..zip"}) {
     Upgrade u(QString::fromLatin1(nome));
     EXPECT_EQ(u.janela->ExecutaVerificacao(), R::NomeInvalido) << nome;
     EXPECT_FALSE(u.janela->isVisible());
@@ -197,7 +200,8 @@ TEST(Upgrade, WrongOrMissingDigestStartsNothingAndSaysWhy) {
     // the file is kept, nothing is started, the window stays up and says why
     EXPECT_EQ(u.pasta.Le(kInstalador), conteudo);
     EXPECT_TRUE(u.janela->isVisible());
-    EXPECT_TRUE(u.janela->lbMsg1->text().contains("SHA-256")) << u.janela->lbMsg1->text().toStdString();
+    EXPECT_TRUE(u.janela->lbMsg1->text().contains("SHA-256"))
+        << u.janela->lbMsg1->text().toStdString();
     EXPECT_TRUE(u.janela->lbMsg2->text().contains(kInstalador));
     EXPECT_FALSE(u.pasta.Existe("argumentos.txt"));
   }
@@ -208,7 +212,8 @@ TEST(Upgrade, CutDownloadLeavesNoFileUnderTheInstallersName) {
   u.host.Downloads().Publica(kInstalador, u.Conteudo(), TDownloadsHost::TResumo::Certo, true);
   QSignalSpy fechamento(u.janela.get(), &TfmBaseDownLoadFileVersao::SolicitaFechamento);
   EXPECT_EQ(u.janela->ExecutaVerificacao(), R::FalhaDownload);
-  EXPECT_TRUE(u.ArquivosDoInstalador().isEmpty()) << u.ArquivosDoInstalador().join(' ').toStdString();
+  EXPECT_TRUE(u.ArquivosDoInstalador().isEmpty())
+      << u.ArquivosDoInstalador().join(' ').toStdString();
   EXPECT_EQ(u.host.Downloads().Pedidos(kInstalador + ".sha256"), 0);
   EXPECT_EQ(fechamento.size(), 0);
   EXPECT_FALSE(u.janela->isVisible());
