@@ -83,7 +83,6 @@ int TfmTermoraVesk::IniciaVerificacaoVersao() {
     return 0;
   if (!fmDownLoadFileVersao) {
     fmDownLoadFileVersao = new TfmDownLoadFileVersao(Pasta(), this);
-    fmDownLoadFileVersao->setWindowFlag(Qt::Window);
     connect(fmDownLoadFileVersao, &TfmBaseDownLoadFileVersao::SolicitaFechamento, this,
             [this] { TMensagemJanela::Posta(this, WM_POS_FECHA_JANELA); });
     connect(fmDownLoadFileVersao, &TfmBaseDownLoadFileVersao::VerificacaoConcluida, this,
