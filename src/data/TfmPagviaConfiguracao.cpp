@@ -446,7 +446,7 @@ void TfmPagviaConfiguracao::AplicaDadosEmail(const QStringList &valores) {
 
 // ----------------------------------------------------------------------- OK
 
-void TfmPagviaConfiguracao::GravaControlesNoRegistro() {
+bool TfmPagviaConfiguracao::GravaControlesNoRegistro() {
   m_cfg.Edit();
   for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
     if (it.key() != QLatin1String("SENHA"))
@@ -458,15 +458,24 @@ void TfmPagviaConfiguracao::GravaControlesNoRegistro() {
                                                                     : QStringLiteral("0"));
   TDataSet agora;
   Configuracao::PreparaDataSet(agora);
-  if (Configuracao::Carrega(Pasta(), agora) && !agora.IsEmpty()) {
+  const bool existe = QFile::exists(DataSetTexto::Caminho(Pasta(), Configuracao::kArquivo));
+  if (!Configuracao::Carrega(Pasta(), agora))
+    return !existe; // a file there that cannot be read holds the NSU: never write over it
+  if (!agora.IsEmpty()) {
     agora.First();
     for (const QString &campo : CamposNaoEditados())
       m_cfg.FieldByName(campo).SetAsString(agora.FieldByName(campo).AsString());
   }
+  return true;
 }
 
 bool TfmPagviaConfiguracao::VerificaErro() {
-  GravaControlesNoRegistro();
+  if (!GravaControlesNoRegistro()) {
+    AplMsg_Erro(S("Erro: não foi possível ler a configuração em ") + Configuracao::kArquivo +
+                S("; nada foi gravado."));
+    m_cfg.Edit();
+    return false;
+  }
   GeraArquivoImagemBandeira();
   Configuracao::CriptoSenhaOp(Pasta(), Edit("SENHA")->text(), m_cfg);
   if (!Configuracao::Salva(Pasta(), m_cfg)) {

@@ -89,7 +89,8 @@ private:
   void FormShow();
   void MostraImagem();
   void CupomTelaClick();
-  void GravaControlesNoRegistro();
+  // False when the file is there and cannot be read (nothing may be written then).
+  bool GravaControlesNoRegistro();
 
   TDataSet m_cfg;
   QByteArray m_imagemBmp;

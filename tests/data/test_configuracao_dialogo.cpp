@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
@@ -345,4 +346,25 @@ TEST(ConfiguracaoDialogo, HiddenEmailButtonFillsTheNineEdits) {
                            "000100", "00000001",          "4321"};
   for (int i = 0; i < 9; ++i)
     EXPECT_EQ(d.dlg->Edit(campos[i])->text(), valores[i]) << campos[i];
+}
+
+// A file that is there but cannot be read (a link to a file whose reading
+// fails) holds the NSU: OK says so and writes nothing over it.
+TEST(ConfiguracaoDialogo, UnreadableFileIsNeverOverwritten) {
+  Dialogo d;
+  const QString cfg = d.pasta.Arquivo(Configuracao::kArquivo);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), cfg));
+  QStringList erros;
+  TfmApl::DefineRespostaCaixa([&](const QString &t, const QString &, int) {
+    erros << t;
+    return IDOK;
+  });
+  d.Abre();
+  d.dlg->Edit("BANDEIRA")->setText("SUL");
+  d.Ok();
+  TfmApl::DefineRespostaCaixa({});
+  ASSERT_EQ(erros.size(), 1);
+  EXPECT_TRUE(erros[0].contains(Configuracao::kArquivo));
+  EXPECT_TRUE(d.dlg && d.dlg->isVisible()); // still open
+  EXPECT_EQ(QFileInfo(cfg).symLinkTarget(), QStringLiteral("/proc/self/mem"));
 }
