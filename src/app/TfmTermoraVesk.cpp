@@ -24,6 +24,7 @@
 #include "TCupomTela.h"
 #include "TMensagemJanela.h"
 #include "data/Configuracao.h"
+#include "host/TfmPagviaBaseTrans.h"
 
 namespace {
 
@@ -135,7 +136,8 @@ void TfmTermoraVesk::FormCreate() {
   g_versao_host.clear();
   g_chave_cripto.clear();
   g_fmDownLoad = false;
-  // The first-start import and the transaction session are created here.
+  ImportaConfiguracaoJava();
+  ptWebTrans = new TfmPagviaBaseTrans(Pasta(), this);
   // The window is laid out in pixels and never scaled with the system font.
 }
 
@@ -148,7 +150,7 @@ void TfmTermoraVesk::FormShow() {
   MontaMenuPrincipal();
   AjustaLayout();
   CriaTerminal();
-  // The upgrade check is started here.
+  IniciaVerificacaoVersao();
   AtualizaEstadoTela();
 }
 
@@ -440,8 +442,7 @@ void TfmTermoraVesk::GravaVersaoModulo() {
 
 void TfmTermoraVesk::SalvaConfiguracao() {
   mdCfg.Edit();
-  // The values the host delivered (brand image, host version, PIN key,
-  // addresses) are merged into the record here once the session exists.
+  MesclaValoresHost();
   mdCfg.Post();
   if (m_cfgIlegivel)
     return;
@@ -449,7 +450,8 @@ void TfmTermoraVesk::SalvaConfiguracao() {
   // file back would trade it for the old file, or for nothing at a first start.
   if (!Configuracao::Salva(Pasta(), mdCfg))
     return;
-  // The brand bitmap file is regenerated here.
+  m_valoresHost.pendentes = false;
+  GeraArquivoBmp();
   mdCfg.Close();
   Configuracao::Carrega(Pasta(), mdCfg);
   g_bandeira = Campo(QStringLiteral("BANDEIRA"));

@@ -23,6 +23,8 @@ class QWidget;
 class TMensagemJanela;
 class TPagviaTerminal;
 class TCupomTela;
+class TfmDownLoadFileVersao;
+class TfmPagviaBaseTrans;
 
 class TfmTermoraVesk : public TfmApl {
   Q_OBJECT
@@ -110,6 +112,21 @@ public:
   void ExecutaCancelamentoCreditoPessoal();
   void MostraTransacoes();
   void AbreConfiguracao();
+
+  // Start-up integrations and the password guard (TfmTermoraVeskIntegracao.cpp).
+  void ImportaConfiguracaoJava();
+  int IniciaVerificacaoVersao();
+  void GravaArquivoInstalacao();
+  bool PedeSenhaOperador(QString &digitada);
+  // Asks the terminal password until it is right (true) or cancelled (false).
+  bool ConfereSenhaOperador();
+  void MesclaValoresHost();
+  void GeraArquivoBmp();
+  void VerificaArquivoDownload();
+  void FechaJanelaAposInstalacao();
+  TfmPagviaBaseTrans *Sessao() const { return ptWebTrans; }
+  TfmDownLoadFileVersao *fmDownLoadFileVersao = nullptr;
+  QString g_ArquivoDowload;
 
   // Receipts: g_cupom lays them out, keeps and prints them; these hand it the
   // window's receipt values and take back what it reads.
@@ -256,6 +273,15 @@ private:
   bool m_mostrada = false;
   // The configuration file exists but could not be read: it is not rewritten.
   bool m_cfgIlegivel = false;
+  // The transaction session, created at start-up after the first-start import.
+  TfmPagviaBaseTrans *ptWebTrans = nullptr;
+  // Values the host delivered in the last version query, merged into the
+  // configuration at the next save (then dropped: the file holds them).
+  struct TValoresHost {
+    bool pendentes = false;
+    QString imagemb64, versao_host, chave_cripto, ip1, ip2, porta;
+  } m_valoresHost;
+  void GuardaValoresHost();
   // Number of the completion message posted and not yet delivered: a prompt
   // is confirmed once, however many keys follow before its handler runs.
   int m_conclusaoPendente = 0;

@@ -429,16 +429,3 @@ void TfmTermoraVesk::ExecutaCancelamentoResgateFidelidade() {
 void TfmTermoraVesk::ExecutaCancelamentoCreditoPessoal() {
   ExecutaOperacao(QStringLiteral("CANCELA CREDITO PESSOAL"), true);
 }
-
-// ------------------------------------------------- password-guarded functions
-
-void TfmTermoraVesk::AbreConfiguracao() {
-  // A password changed elsewhere counts from here on.
-  CarregaConfiguracao();
-  // The terminal password is asked and the configuration dialog opened here.
-}
-
-void TfmTermoraVesk::MostraTransacoes() {
-  CarregaConfiguracao();
-  // The terminal password is asked and the journal window shown here.
-}

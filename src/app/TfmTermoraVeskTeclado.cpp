@@ -334,6 +334,9 @@ void TfmTermoraVesk::TrataMensagem(const TMensagemJanela &m) {
   case WM_POS_TECLA_PINPAD:
     TrataTeclaPinpad(m.WParam());
     break;
+  case WM_POS_FECHA_JANELA:
+    FechaJanelaAposInstalacao();
+    break;
   default:
     emit MensagemNaoTratada(m.Numero(), m.WParam(), m.LParam());
     break;
@@ -443,4 +446,5 @@ void TfmTermoraVesk::TimerTimer() {
   }
   // The upgrade window's installer name comes here. The PIN pad is not read
   // here: its driver is the port's one reader and posts every key.
+  VerificaArquivoDownload();
 }

@@ -197,7 +197,8 @@ TEST(Janela, BrandBitmapOrName) {
 }
 
 TEST(Janela, ClosingAsksFirstAndNoKeepsEverything) {
-  JanelaTeste t;
+  // (once the upgrade check has started, closing asks nothing)
+  JanelaTeste t([](TDataSet &ds) { ds.FieldByName("DESATIVA_DOWNLOAD").SetAsString("1"); });
   const QByteArray antes = t.pasta.Le("PAGVIACONFIG.CFG");
   t.resposta = IDNO;
   t.janela->close();

@@ -85,6 +85,8 @@ void THostSimulado::missingHandler(const QHttpServerRequest &, QTcpSocket *socke
 }
 
 bool THostSimulado::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
+  if (g_downloads.Atende(request, socket))
+    return true;
   const QString caminho = request.url().path();
   if (request.method() == QHttpServerRequest::Method::Get &&
       caminho == QStringLiteral("/wsdl/") + g_servico) {

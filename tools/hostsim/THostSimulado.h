@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "TDownloadsHost.h"
 #include "TRegrasHost.h"
 #include "host/SoapPagvia.h"
 
@@ -42,6 +43,8 @@ public:
   bool CarregaCenario(const QString &arquivo, QString *erro = nullptr);
   bool CarregaCenario(const QJsonObject &cenario, QString *erro = nullptr);
   TRegrasHost &Regras() { return g_regras; }
+  // The installers published under /download/ for the upgrade check.
+  TDownloadsHost &Downloads() { return g_downloads; }
 
   // The answers' form: "multiref" (default), "href", "inline" or "semtipo".
   void DefineForma(const QString &forma) { g_regras.forma = forma; }
@@ -67,6 +70,7 @@ private:
   void Registra(const TRequisicaoHost &r);
 
   TRegrasHost g_regras;
+  TDownloadsHost g_downloads;
   std::optional<TDesfecho> g_forcado;
   QString g_servico = QStringLiteral("IHostPagviaServ");
   QString g_arquivoregistro;

@@ -1,10 +1,11 @@
 // hostsim: the simulated host service for the demo terminal and training.
 //   hostsim --porta 18080 --cenario cenario-demo.json [--endereco 127.0.0.1]
 //           [--registro requisicoes.jsonl] [--forma multiref|href|inline|semtipo]
-//           [--config-demo pasta] [--chaves pasta]
+//           [--config-demo pasta] [--chaves pasta] [--instalador arquivo]
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTextStream>
 
@@ -36,7 +37,11 @@ int main(int argc, char *argv[]) {
   const QCommandLineOption chaves(QStringLiteral("chaves"),
                                   QStringLiteral("Pasta do PAGVIACHAVES.INI."),
                                   QStringLiteral("pasta"));
-  args.addOptions({porta, endereco, cenario, registro, forma, demo, chaves});
+  const QCommandLineOption instalador(
+      QStringLiteral("instalador"),
+      QStringLiteral("Publica o arquivo em /download/<nome> com o resumo <nome>.sha256."),
+      QStringLiteral("arquivo"));
+  args.addOptions({porta, endereco, cenario, registro, forma, demo, chaves, instalador});
   args.process(app);
   QTextStream err(stderr);
 
@@ -59,6 +64,14 @@ int main(int argc, char *argv[]) {
     host.DefineArquivoRegistro(args.value(registro));
   if (args.isSet(chaves))
     host.Regras().DefinePastaChaves(args.value(chaves));
+  if (args.isSet(instalador)) {
+    QFile f(args.value(instalador));
+    if (!f.open(QIODevice::ReadOnly)) {
+      err << "hostsim: instalador ilegível: " << args.value(instalador) << Qt::endl;
+      return 2;
+    }
+    host.Downloads().Publica(QFileInfo(f.fileName()).fileName(), f.readAll());
+  }
   const QHostAddress ip(args.value(endereco));
   const quint16 p = host.Inicia(ip, args.value(porta).toUShort());
   if (p == 0) {
