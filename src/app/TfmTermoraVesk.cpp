@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include "TCupomTela.h"
+#include "TfmPagviaServListaDividas.h"
 #include "TMensagemJanela.h"
 #include "data/Configuracao.h"
 
@@ -116,6 +117,8 @@ TfmTermoraVesk::~TfmTermoraVesk() {
   // exist.
   if (m_trayIcon)
     m_trayIcon->hide();
+  if (ptPagviaTrans)
+    ptPagviaTrans->FinalizaForm();
 }
 
 void TfmTermoraVesk::FormCreate() {
@@ -134,14 +137,24 @@ void TfmTermoraVesk::FormCreate() {
   g_versao_host.clear();
   g_chave_cripto.clear();
   g_fmDownLoad = false;
-  // The first-start import and the transaction session are created here.
+  // The first-start import is made here.
+  ptPagviaTrans = new TfmPagviaTrans(Pasta(), this, this);
+  ptPagviaTrans->DefineMostraDividas(
+      [this](const QString &cpf, const ArrayOfListaDividas &lista) {
+        return m_mostraDividas(cpf, lista);
+      });
+  m_mostraDividas = [this](const QString &cpf, const ArrayOfListaDividas &lista) {
+    TfmPagviaServListaDividas grade(Pasta(), this);
+    grade.SetDados(cpf, lista);
+    return grade.exec() == QDialog::Accepted;
+  };
   // The window is laid out in pixels and never scaled with the system font.
 }
 
 void TfmTermoraVesk::FormShow() {
   CarregaConfiguracao();
   MostraBandeira();
-  // The mobile top-up operator list is read here.
+  LerListaOperRecargacel();
   GravaVersaoModulo();
   MostraDadosCredenciado();
   MontaMenuPrincipal();

@@ -175,9 +175,9 @@ void TfmTermoraVesk::FocaBotaoTecla(int codigo) {
 }
 
 void TfmTermoraVesk::TrataTeclaFuncao(int codigo) {
-  // F1 would clear the values of the transaction whose host call is waiting,
-  // F2 and F3 would open their dialogs inside it: they wait like every key.
-  if (TLigacaoHost::ChamadaEmCurso())
+  // F1 would clear the values of the transaction whose step is running, F2
+  // and F3 would open their dialogs inside it: they wait like every key.
+  if (AdiaTecla(codigo, true))
     return;
   switch (codigo) {
   case kF1:
@@ -195,9 +195,9 @@ void TfmTermoraVesk::TrataTeclaFuncao(int codigo) {
 }
 
 void TfmTermoraVesk::ProcessaTecla(QChar tecla) {
-  // While a host call waits, no key starts anything: a step never runs twice
-  // at once (PIN pad keys arrive as posted messages even then).
-  if (TLigacaoHost::ChamadaEmCurso())
+  // While a step or a host call runs, no key starts anything: the key waits
+  // and is delivered in order when it ends, so a step never runs twice at once.
+  if (AdiaTecla(tecla.unicode(), false))
     return;
   if (tecla.unicode() == kEscape) {
     if (g_estado_menu.size() > 1) {
@@ -327,23 +327,6 @@ bool TfmTermoraVesk::event(QEvent *e) {
   return TfmApl::event(e);
 }
 
-void TfmTermoraVesk::TrataMensagem(const TMensagemJanela &m) {
-  if (m.Numero() == m_conclusaoPendente)
-    m_conclusaoPendente = 0;
-  switch (m.Numero()) {
-  case WM_POS_TECLA_PINPAD: {
-    // A PIN pad key counts exactly as the same character typed.
-    const int codigo = static_cast<int>(m.WParam() & 0xFFFF);
-    FocaBotaoTecla(codigo);
-    ProcessaTecla(QChar(codigo));
-    break;
-  }
-  default:
-    emit MensagemNaoTratada(m.Numero(), m.WParam(), m.LParam());
-    break;
-  }
-}
-
 // ------------------------------------------------------------ the menu pane
 
 void TfmTermoraVesk::MostraLinhas() {
@@ -410,7 +393,9 @@ void TfmTermoraVesk::LimpaDadosTransacao() {
                      &g_menurecargacel_oper, &g_menurecargacel_prod, &g_fone1, &g_fone2})
     v->clear();
   g_qtd_menurecel = 0;
-  // Whether a PIN pad is attached, and the session's own reset, come here.
+  // Whether a PIN pad is attached comes here.
+  if (ptPagviaTrans)
+    ptPagviaTrans->InicializaVarTrans();
   AtualizaEstadoTela();
 }
 
@@ -435,6 +420,11 @@ void TfmTermoraVesk::SetTempoMsgRecargacel(int ticks) {
 // ------------------------------------------------------------------ timer
 
 void TfmTermoraVesk::TimerTimer() {
+  // What waited for a host call that ran outside a step of the window.
+  EntregaAdiadas();
+  // A step or a host call is running: the counters wait for it.
+  if (Ocupada())
+    return;
   if (g_tempo_msg > 0) {
     --g_tempo_msg;
     if (g_tempo_msg == 0)
@@ -442,7 +432,9 @@ void TfmTermoraVesk::TimerTimer() {
   }
   if (g_tempo_msg_recargacel > 0) {
     --g_tempo_msg_recargacel;
-    // At zero the session resumes the mobile top-up at g_nextestado.
+    // at zero the mobile top-up resumes at g_nextestado, without a hand-over
+    if (g_tempo_msg_recargacel == 0)
+      ExecutaPasso(TfmPagviaTrans::MaquinaDaContinuacao(WM_POS_RECARGA_CELULAR), g_nextestado);
   }
   // One PIN pad key per tick, and the upgrade window's installer name, come here.
 }
