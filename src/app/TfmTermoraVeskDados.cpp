@@ -148,6 +148,8 @@ void TfmTermoraVesk::SetDadosPagamento() {
     show(QStringLiteral("Nro DOC   : ") + g_nrodoc);
   if (!g_nrofatura.isEmpty())
     show(QStringLiteral("Nro Documento   : ") + g_nrofatura);
+  if (!g_nrocarne.isEmpty())
+    show(QStringLiteral("Nro Carnê       : ") + g_nrocarne);
   if (!g_fatura_valortotal.isEmpty())
     show(QStringLiteral("Valor Documento : ") + FormataValor(g_fatura_valortotal));
   if (!g_fatura_valoratual.isEmpty())

@@ -55,6 +55,8 @@ const TDefPrompt kPrompts[] = {
     {WM_POS_PERGUNTA_CUPOM_CLIENTE, TBloco::Nenhum, false, "Imprime Cupom do Cliente ?", 0},
     {WM_POS_DIGITE_SENHA_FROTA, TBloco::CompraFrota, false, "Digite a Senha:", 3},
     {WM_POS_CONFIRMA_FROTA, TBloco::CompraFrota, false, "Confirma Transação ?", 0},
+    {WM_POS_PERGUNTA_CARNE, TBloco::Nenhum, true, "Pagamento de Carnê ?", 0},
+    {WM_POS_DIGITE_NRO_CARNE, TBloco::Nenhum, true, "Digite o Número do Carnê:", 11},
 };
 
 const TDefPrompt *Prompt(int mensagem) {

@@ -405,38 +405,58 @@ void TfmTermoraVesk::ExecutaOperFinanProdFinCreditoPessoalCpf() {
   ExecutaOperacao(QStringLiteral("CREDITO PESSOAL PELO CPF"), true);
 }
 void TfmTermoraVesk::ExecutaOperFinanPagamentoConta() {
-  ExecutaOperacao(QStringLiteral("PAGAMENTO"), true);
+  ExecutaOperacao(QStringLiteral("PAGAMENTO"), true, &TfmPagviaTrans::OpFinanceiraPagamentoConta);
 }
 void TfmTermoraVesk::ExecutaOperFinanAntecipacaoRecebiveis() {
-  ExecutaOperacao(QStringLiteral("ANTECIPAÇÃO DE RECEBIVEIS"), true);
+  ExecutaOperacao(QStringLiteral("ANTECIPAÇÃO DE RECEBIVEIS"), true,
+                  &TfmPagviaTrans::OpFinanceiraAntecipacaoRecebiveis);
 }
 void TfmTermoraVesk::ExecutaOperFinanRecargaPrePago() {
-  ExecutaOperacao(QStringLiteral("RECARGA DE PRÉ PAGO"), true);
+  ExecutaOperacao(QStringLiteral("RECARGA DE PRÉ PAGO"), true,
+                  &TfmPagviaTrans::OpFinanceiraRecargaPrePago);
 }
 void TfmTermoraVesk::ExecutaOperFinanResgateFidelidade() {
-  ExecutaOperacao(QStringLiteral("RESGATE DE FIDELIDADE"), true);
+  ExecutaOperacao(QStringLiteral("RESGATE DE FIDELIDADE"), true,
+                  &TfmPagviaTrans::OpFinanceiraResgateFidelidade);
 }
 void TfmTermoraVesk::ExecutaOperFinanRecargaCelular() {
   // Needs the mobile operator list; without it the session is not called.
   ExecutaOperacao(QStringLiteral("RECARGA DE CELULAR"), true);
+  if (g_lista_operrecargacel.isEmpty()) {
+    MostraLinhaMenu(QStringLiteral("ERRO: Tabela de Operadora Vazia."), 3);
+    MostraLinhaMenu(QStringLiteral("      Executar Abertura novamente."), 4);
+    MostraLinhaMenu(QStringLiteral("      Verifique se existe o arquivo"), 5);
+    MostraLinhaMenu(QStringLiteral("      PAGVIALISTARECCEL.CFG"), 6);
+    // back to the menu that offered it, the path shortened with it as every
+    // ending does (a path left one level deep would swallow the next key)
+    SetMenuTempoMsg(30);
+    return;
+  }
+  ExecutaPasso(&TfmPagviaTrans::OpFinanceiraRecargaCelular, 1);
 }
 void TfmTermoraVesk::ExecutaCancelamentoVenda() {
-  ExecutaOperacao(QStringLiteral("CANCELAMENTO DE VENDA"), true);
+  ExecutaOperacao(QStringLiteral("CANCELAMENTO DE VENDA"), true,
+                  &TfmPagviaTrans::CancelamentoVenda);
 }
 void TfmTermoraVesk::ExecutaCancelamentoPagamentoConta() {
-  ExecutaOperacao(QStringLiteral("CANCELA PAGAMENTO"), true);
+  ExecutaOperacao(QStringLiteral("CANCELA PAGAMENTO"), true,
+                  &TfmPagviaTrans::CancelamentoPagamentoConta);
 }
 void TfmTermoraVesk::ExecutaCancelamentoSaque() {
-  ExecutaOperacao(QStringLiteral("CANCELAMENTO DE SAQUE"), true);
+  ExecutaOperacao(QStringLiteral("CANCELAMENTO DE SAQUE"), true,
+                  &TfmPagviaTrans::CancelamentoSaque);
 }
 void TfmTermoraVesk::ExecutaCancelamentoRecargaPrePago() {
-  ExecutaOperacao(QStringLiteral("CANCELAMENTO RECARGA PRE PAGO"), true);
+  ExecutaOperacao(QStringLiteral("CANCELAMENTO RECARGA PRE PAGO"), true,
+                  &TfmPagviaTrans::CancelamentoRecargaPrePago);
 }
 void TfmTermoraVesk::ExecutaCancelamentoResgateFidelidade() {
-  ExecutaOperacao(QStringLiteral("CANCELA RESGATE DE FIDELIDADE"), true);
+  ExecutaOperacao(QStringLiteral("CANCELA RESGATE DE FIDELIDADE"), true,
+                  &TfmPagviaTrans::CancelamentoResgateFidelidade);
 }
 void TfmTermoraVesk::ExecutaCancelamentoCreditoPessoal() {
-  ExecutaOperacao(QStringLiteral("CANCELA CREDITO PESSOAL"), true);
+  ExecutaOperacao(QStringLiteral("CANCELA CREDITO PESSOAL"), true,
+                  &TfmPagviaTrans::CancelamentoCreditoPessoal);
 }
 
 // ------------------------------------------------- password-guarded functions

@@ -50,6 +50,7 @@ const TCaptura kCapturas[] = {
     {8, &TfmTermoraVesk::g_parcela, 2, 0, false, TEco::Digitos},
     {9, &TfmTermoraVesk::g_simnao, 1, 1, false, TEco::Digitos},
     {10, &TfmTermoraVesk::g_nrofatura, 9, 0, true, TEco::Digitos},
+    {11, &TfmTermoraVesk::g_nrocarne, 20, 0, false, TEco::Digitos},
     {12, &TfmTermoraVesk::g_nrodoc, 20, 0, false, TEco::Digitos},
     {14, &TfmTermoraVesk::g_menurecargacel_oper, 2, 0, false, TEco::Digitos},
     {15, &TfmTermoraVesk::g_menurecargacel_prod, 2, 0, false, TEco::Digitos},

@@ -100,6 +100,8 @@ enum class TTipoMensagem { Continuacao, Prompt, Aviso, Estado, Janela };
   X(WM_POS_CONSULTANDO_CPF, 1086, Aviso)                                                           \
   X(WM_POS_CONSULTANDO_PLANOS, 1087, Aviso)                                                        \
   X(WM_POS_MOSTRA_DIVIDAS, 1089, Aviso)                                                            \
+  X(WM_POS_PERGUNTA_CARNE, 1096, Prompt)                                                           \
+  X(WM_POS_DIGITE_NRO_CARNE, 1097, Prompt)                                                         \
   X(WM_POS_VENDA_FROTA, 1200, Estado)                                                              \
   X(WM_POS_ERRO_LINHA, 1201, Estado)                                                               \
   X(WM_POS_DIGITE_SENHA_FROTA, 1202, Prompt)                                                       \

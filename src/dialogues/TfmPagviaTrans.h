@@ -181,6 +181,14 @@ public:
   void CancelamentoRecargaPrePago(int p_estado);
   void CancelamentoResgateFidelidade(int p_estado);
   void CancelamentoCreditoPessoal(int p_estado);
+  // The mobile top-up's choices name entries of the operator list (the
+  // operator by its 0-based position, the value option by its position among
+  // the operator's products): the machine refuses any other number by posting
+  // nothing, so the main window keeps the prompt armed.
+  bool OperadoraEscolhidaValida() const;
+  bool ValorRecargaEscolhidoValido() const;
+  // A phone number as the top-up sends it: area code and number, 10 or 11 digits.
+  static bool FoneRecargaValido(const QString &fone);
 
   // The machine a continuation message returns to (null for any other number).
   using TMaquina = void (TfmPagviaTrans::*)(int);
@@ -233,6 +241,27 @@ private:
                     int (TfmPagviaBaseTrans::*simulacao)(const QString &, const QString &,
                                                          const QString &, const QString &));
   void ConsultaSaldoGeral(int continuacao, int p_estado, bool cpf);
+  // payments, top-ups, loyalty and cancellations (MaquinasOperacoes.cpp,
+  // MaquinasCancelamento.cpp)
+  // The answer to a confirmation: "1" → next(seguinte), "2" →
+  // WM_POS_FINALIZANDO, anything else posts nothing.
+  void PassoRespostaConfirma(int continuacao, int seguinte);
+  // CVC? → WM_POS_DIGITE_CVC(estadoCvc); else the PIN step below.
+  void PassoCvcSenha(int continuacao, int estadoCvc, int estadoSenha);
+  // PIN? → WM_POS_DIGITE_SENHA(estadoSenha); else next(estadoSenha).
+  void PassoSenha(int continuacao, int estadoSenha);
+  // A PIN pad attached → next(seguinte); else WM_POS_CONFIRMA_TRANSACAO(estadoConfirma).
+  void PassoConfirmaSemPinpad(int continuacao, int seguinte, int estadoConfirma);
+  // States 1 to 4 of the card operations (top-ups, loyalty): the open check,
+  // the card, its product menu when it has two or more, then the message
+  // (mensagem, estado) that follows the card. False for any other state.
+  bool PassoCartaoProduto(int continuacao, int p_estado, int mensagem, int estado);
+  // A refusal decided here, without the host: WM_POS_ERRO shows texto.
+  void RecusaLocal(int continuacao, const QString &texto);
+  struct TDefCancelamento;
+  void Cancelamento(int continuacao, int p_estado, const TDefCancelamento &def);
+  // The journal holds an accepted record of g_nrodoc already marked cancelled.
+  bool TransacaoJaCancelada();
 
   QObject *g_hande;
   int g_postadas = 0;
