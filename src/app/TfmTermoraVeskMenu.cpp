@@ -427,9 +427,8 @@ void TfmTermoraVesk::ExecutaOperFinanRecargaCelular() {
     MostraLinhaMenu(QStringLiteral("      Executar Abertura novamente."), 4);
     MostraLinhaMenu(QStringLiteral("      Verifique se existe o arquivo"), 5);
     MostraLinhaMenu(QStringLiteral("      PAGVIALISTARECCEL.CFG"), 6);
-    // back to the menu that offered it, the path shortened with it as every
-    // ending does (a path left one level deep would swallow the next key)
-    SetMenuTempoMsg(30);
+    // the path stays: Escape goes back to the menu that offered it
+    SetTempoMsg(30);
     return;
   }
   ExecutaPasso(&TfmPagviaTrans::OpFinanceiraRecargaCelular, 1);

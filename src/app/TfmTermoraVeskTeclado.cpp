@@ -428,8 +428,12 @@ void TfmTermoraVesk::TimerTimer() {
     return;
   if (g_tempo_msg > 0) {
     --g_tempo_msg;
-    if (g_tempo_msg == 0)
-      MontaMenu(g_menutmp); // the timed message ends: back to the last menu
+    if (g_tempo_msg == 0) {
+      // the timed message ends: back to the last menu, and the path with it,
+      // so that the next key chooses from the menu on screen
+      g_estado_menu = g_menutmp;
+      MontaMenu(g_menutmp);
+    }
   }
   if (g_tempo_msg_recargacel > 0) {
     --g_tempo_msg_recargacel;

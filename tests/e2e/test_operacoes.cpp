@@ -1,6 +1,7 @@
 // Payments, anticipation, top-ups, loyalty and the cancellations, from the
 // keyboard, against the simulated host; the receipts are printed to PDF files
 // and read back.
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPrinter>
 #include <QProcess>
@@ -408,4 +409,36 @@ TEST_F(Operacoes, UnansweredPaymentAndTopUpAreUndoneBeforeTheNextOperationThatUn
   EXPECT_LT(ordem.lastIndexOf("DesfazSolicitaRecargaPrePago"), ordem.lastIndexOf("PagamentoConta"));
   EXPECT_EQ(Requisicoes("PagamentoConta").size(), 2);
   EXPECT_EQ(Requisicoes("PagamentoConta").last().resultado, 0);
+}
+
+TEST_F(Operacoes, APhoneTopUpOfAProductKindTheCatalogueDoesNotKnowIsRefusedOnScreen) {
+  QJsonObject cenario = terminal_teste::Cenario();
+  QJsonArray cartoes = cenario["cartoes"].toArray();
+  cartoes.append(QJsonObject{{"numero", "6035740000000078"},
+                             {"senha", ""},
+                             {"cvc", ""},
+                             {"saldo", 900000},
+                             {"produtos", QJsonArray{QJsonObject{{"cod_rede", "09"},
+                                                                 {"nome_produto", "PONTOS"},
+                                                                 {"tipo_oper", "P"},
+                                                                 {"ver_senha", "0"},
+                                                                 {"ver_cvc", "0"}}}}});
+  cenario["cartoes"] = cartoes;
+  ASSERT_TRUE(host.CarregaCenario(cenario));
+  AbreAberto();
+  Digita("38");
+  ASSERT_TRUE(EsperaPrompt(1));
+  Digita("6035740000000078\r");
+  ASSERT_TRUE(EsperaPrompt(14));
+  Digita("00\r");
+  ASSERT_TRUE(EsperaPrompt(15));
+  Digita("00\r");
+  ASSERT_TRUE(EsperaPrompt(16));
+  Digita("1133334444\r");
+  ASSERT_TRUE(EsperaPrompt(17));
+  Digita("1133334444\r");
+  Responde("1");
+  ASSERT_TRUE(EsperaTexto("Erro: " + TfmPagviaBaseTrans::kTextoTipoOperInvalido));
+  for (const TRequisicaoHost &q : host.Requisicoes())
+    EXPECT_FALSE(q.operacao.startsWith("RecargaCelular")) << q.operacao.toStdString();
 }
