@@ -11,9 +11,9 @@
 #include <QScrollBar>
 
 #include "FormatosTela.h"
-#include "host/HostPagviaServ.h"
 #include "TMensagemJanela.h"
 #include "TfmTermoraVesk.h"
+#include "host/HostPagviaServ.h"
 
 using namespace FormatosTela;
 
@@ -378,6 +378,9 @@ void TfmTermoraVesk::MostraPrompt(const QString &texto, int tipoCaptura, int men
 void TfmTermoraVesk::AguardaOpcaoMenu() {
   g_tipo_comando = 0;
   g_tipocap = 0;
+  // a menu on screen means the operation was left: the phone top-up waiting
+  // after a mismatch must not come back over it
+  g_tempo_msg_recargacel = 0;
   edTexto->clear();
   g_selmenu = true;
   AtualizaEstadoTela();

@@ -442,3 +442,24 @@ TEST_F(Operacoes, APhoneTopUpOfAProductKindTheCatalogueDoesNotKnowIsRefusedOnScr
   for (const TRequisicaoHost &q : host.Requisicoes())
     EXPECT_FALSE(q.operacao.startsWith("RecargaCelular")) << q.operacao.toStdString();
 }
+
+TEST_F(Operacoes, APhoneMismatchLeftForTheMenuDoesNotComeBack) {
+  AbreAberto();
+  Digita("38");
+  ASSERT_TRUE(EsperaPrompt(1));
+  Digita(QString::fromLatin1(terminal_teste::kOutroCartao) + "\r");
+  ASSERT_TRUE(EsperaPrompt(14));
+  Digita("00\r");
+  ASSERT_TRUE(EsperaPrompt(15));
+  Digita("00\r");
+  ASSERT_TRUE(EsperaPrompt(16));
+  Digita("11987654321\r");
+  ASSERT_TRUE(EsperaPrompt(17));
+  Digita("11987654320\r");
+  ASSERT_TRUE(EsperaTexto("ERRO: Fone Informado diferente do confirmado."));
+  EXPECT_GT(janela->g_tempo_msg_recargacel, 0);
+  // F1: the main menu, and the timed return to the phone prompt is off
+  Menu();
+  EXPECT_EQ(janela->g_tempo_msg_recargacel, 0);
+  EXPECT_TRUE(janela->g_selmenu);
+}
