@@ -206,7 +206,9 @@ void TfmTermoraVesk::CriaControles() {
   edMenu->setFont(FonteCourier(16, true));
   edMenu->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   edMenu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  edMenu->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // The pane holds 40 columns and cannot scroll sideways: a longer line (a
+  // host's refusal, an error of the terminal's own) goes on below, never cut.
+  edMenu->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   edMenu->setFocusPolicy(Qt::NoFocus);
   edMenu->setContextMenuPolicy(Qt::NoContextMenu);
   MantemCoresDesabilitado(edMenu);
