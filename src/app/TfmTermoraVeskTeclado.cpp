@@ -11,9 +11,9 @@
 #include <QScrollBar>
 
 #include "FormatosTela.h"
+#include "host/HostPagviaServ.h"
 #include "TMensagemJanela.h"
 #include "TfmTermoraVesk.h"
-#include "host/HostPagviaServ.h"
 
 using namespace FormatosTela;
 
