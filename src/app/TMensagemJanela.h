@@ -1,31 +1,3 @@
 #pragma once
-// A window message: the message number is the event type, with the two
-// parameters of the message. Messages are always posted, never sent, so the
-// sender's handler returns before the receiver acts.
-#include <QCoreApplication>
-#include <QEvent>
-
-inline constexpr int WM_USER = 1024;
-
-// Messages the main window handles itself; the operation dialogue adds its own
-// numbers (2024 and on) with the transaction session.
-inline constexpr int WM_POS_FECHA_JANELA = WM_USER + 102;  // 1126
-inline constexpr int WM_POS_TECLA_PINPAD = WM_USER + 5000; // 6024
-
-class TMensagemJanela : public QEvent {
-public:
-  TMensagemJanela(int numero, qintptr wParam, qintptr lParam)
-      : QEvent(static_cast<QEvent::Type>(numero)), m_wParam(wParam), m_lParam(lParam) {}
-
-  int Numero() const { return static_cast<int>(type()); }
-  qintptr WParam() const { return m_wParam; }
-  qintptr LParam() const { return m_lParam; }
-
-  static void Posta(QObject *destino, int numero, qintptr wParam = 0, qintptr lParam = 0) {
-    QCoreApplication::postEvent(destino, new TMensagemJanela(numero, wParam, lParam));
-  }
-
-private:
-  qintptr m_wParam;
-  qintptr m_lParam;
-};
+// The window message lives with the dialogues, which post it.
+#include "dialogues/TMensagemJanela.h"

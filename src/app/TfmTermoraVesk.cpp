@@ -22,9 +22,9 @@
 #include <QWindow>
 
 #include "TCupomTela.h"
+#include "TfmPagviaServListaDividas.h"
 #include "TMensagemJanela.h"
 #include "data/Configuracao.h"
-#include "host/TfmPagviaBaseTrans.h"
 
 namespace {
 
@@ -118,6 +118,8 @@ TfmTermoraVesk::~TfmTermoraVesk() {
   FinalizaTerminal();
   if (m_trayIcon)
     m_trayIcon->hide();
+  if (ptPagviaTrans)
+    ptPagviaTrans->FinalizaForm();
 }
 
 void TfmTermoraVesk::FormCreate() {
@@ -137,14 +139,23 @@ void TfmTermoraVesk::FormCreate() {
   g_chave_cripto.clear();
   g_fmDownLoad = false;
   ImportaConfiguracaoJava();
-  ptWebTrans = new TfmPagviaBaseTrans(Pasta(), this);
+  ptPagviaTrans = new TfmPagviaTrans(Pasta(), this, this);
+  ptPagviaTrans->DefineMostraDividas(
+      [this](const QString &cpf, const ArrayOfListaDividas &lista) {
+        return m_mostraDividas(cpf, lista);
+      });
+  m_mostraDividas = [this](const QString &cpf, const ArrayOfListaDividas &lista) {
+    TfmPagviaServListaDividas grade(Pasta(), this);
+    grade.SetDados(cpf, lista);
+    return grade.exec() == QDialog::Accepted;
+  };
   // The window is laid out in pixels and never scaled with the system font.
 }
 
 void TfmTermoraVesk::FormShow() {
   CarregaConfiguracao();
   MostraBandeira();
-  // The mobile top-up operator list is read here.
+  LerListaOperRecargacel();
   GravaVersaoModulo();
   MostraDadosCredenciado();
   MontaMenuPrincipal();
@@ -197,7 +208,9 @@ void TfmTermoraVesk::CriaControles() {
   edMenu->setFont(FonteCourier(16, true));
   edMenu->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   edMenu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  edMenu->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // The pane holds 40 columns and cannot scroll sideways: a longer line (a
+  // host's refusal, an error of the terminal's own) goes on below, never cut.
+  edMenu->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   edMenu->setFocusPolicy(Qt::NoFocus);
   edMenu->setContextMenuPolicy(Qt::NoContextMenu);
   MantemCoresDesabilitado(edMenu);

@@ -9,6 +9,7 @@
 
 #include "data/TDataSet.h"
 #include "data/TfmApl.h"
+#include "dialogues/TfmPagviaTrans.h"
 
 class QAction;
 class QGroupBox;
@@ -124,9 +125,45 @@ public:
   void GeraArquivoBmp();
   void VerificaArquivoDownload();
   void FechaJanelaAposInstalacao();
-  TfmPagviaBaseTrans *Sessao() const { return ptWebTrans; }
+  TfmPagviaBaseTrans *Sessao() const { return ptPagviaTrans; }
   TfmDownLoadFileVersao *fmDownLoadFileVersao = nullptr;
   QString g_ArquivoDowload;
+  // ----- the operation dialogue (TfmTermoraVeskDialogo.cpp): the session's
+  // messages, the hand-over of the captured values before each step, and the
+  // one rule for what arrives while a step or a host call runs.
+  TfmPagviaTrans *ptPagviaTrans = nullptr;
+  void EnviaDadosTrans();
+  // Calls a step machine of the session; messages and keys that arrive while
+  // it (or any host call) runs wait and are delivered in order afterwards.
+  void ExecutaPasso(TfmPagviaTrans::TMaquina maquina, int estado);
+  // A step or a host call is running: only the notices are shown now.
+  bool Ocupada() const;
+  void SetMenuTempoMsg(int ticks);
+  void ExecutaImprimeCupomSegVia();
+  // Printing is configured: a printer named, manual printing, or the receipt pane.
+  bool ImpressaoConfigurada() const;
+  // The debts grid, modal; true when closed with OK (print). Tests replace it.
+  using TMostraDividasJanela = std::function<bool(const QString &, const ArrayOfListaDividas &)>;
+  void DefineMostraDividas(TMostraDividasJanela f);
+  // The data blocks shown above the prompts (TfmTermoraVeskDados.cpp).
+  void SetDescProduto();
+  void SetDadosCompra();
+  void SetDadosCompraFrota();
+  void SetDadosPagamento();
+  void SetDadosCancelaVenda();
+  QString GetDescTipoVenda(const QString &p_tipo) const;
+  QString GetDescPlanoCompra() const;
+  QString GetCartaoCpfSelMenu() const;
+  QString GetDescRecarcacelOper() const;
+  QString GetDescRecarcacelProd();
+  static double GetStrCurrency(const QString &str);
+  static QString FormataDataTr(const QString &p_datatr);
+  static QString FormataHoraTr(const QString &p_horatr);
+  // The mobile operator list file "PAGVIALISTARECCEL.CFG".
+  void LerListaOperRecargacel();
+  void GravarListaOperRecargacel();
+  ArrayOfListaOperRecargacel g_lista_operrecargacel;
+  QString g_cartaocpf, g_tipo_fatura, g_valordescjuros;
 
   // Receipts: g_cupom lays them out, keeps and prints them; these hand it the
   // window's receipt values and take back what it reads.
@@ -233,6 +270,9 @@ signals:
   // A window message that no handler of the window took (the operation
   // dialogue's messages, until the session answers them).
   void MensagemNaoTratada(int numero, qintptr wParam, qintptr lParam);
+  // A continuation message reached the window (the operator confirmed a
+  // prompt, or a step went on by itself).
+  void ContinuacaoRecebida(int numero);
 
 protected:
   bool TeclaPrevia(QKeyEvent *e) override;
@@ -253,7 +293,25 @@ private:
   void PostaConclusao();
   void MostraLinhas();
   void DefineEcoPrompt(const QString &texto);
-  void ExecutaOperacao(const QString &titulo, bool limpa);
+  void ExecutaOperacao(const QString &titulo, bool limpa,
+                       TfmPagviaTrans::TMaquina maquina = nullptr, int estado = 1);
+  bool TrataMensagemDialogo(const TMensagemJanela &m);
+  void TrataContinuacao(int numero);
+  void TrataPrompt(const TMensagemJanela &m);
+  void TrataEstado(const TMensagemJanela &m);
+  void MostraMenuProdutos(int lParam);
+  void MostraMenuProdutosCpf(int lParam);
+  void MostraMenuPlanos(int lParam);
+  void MostraMenuOperadoras(int lParam);
+  bool MostraMenuValoresRecarga(int lParam);
+  void Pergunta(const QString &texto, int continuacao);
+  void MostraAndamento(int wParam, int lParam);
+  void CopiaCupomSessao();
+  // The PIN pad's display during an operation that uses it.
+  void MsgTerminalOperacao(int continuacao, const QString &l1, const QString &l2);
+  void EntregaAdiadas();
+  // The key waits when a step or a host call runs; true when it was kept.
+  bool AdiaTecla(int codigo, bool funcao);
   QString Campo(const QString &nome);
   bool TrataMenuPrincipal(QChar tecla);
   bool TrataMenuConsulta(QChar tecla);
@@ -274,7 +332,6 @@ private:
   // The configuration file exists but could not be read: it is not rewritten.
   bool m_cfgIlegivel = false;
   // The transaction session, created at start-up after the first-start import.
-  TfmPagviaBaseTrans *ptWebTrans = nullptr;
   // Values the host delivered in the last version query, merged into the
   // configuration at the next save (then dropped: the file holds them).
   struct TValoresHost {
@@ -288,4 +345,17 @@ private:
   // The PIN pad settings the driver was last made from.
   QString m_terminalCfg;
   bool m_terminalCriado = false;
+  // Steps of the session running now (nested through the host's wait).
+  int m_passos = 0;
+  // What arrived while a step or a host call ran, in order: a window
+  // message, or a key (funcao: F1, F2, F3).
+  struct TAdiada {
+    bool tecla = false;
+    bool funcao = false;
+    int numero = 0; // message number or key code
+    qintptr wParam = 0, lParam = 0;
+  };
+  QVector<TAdiada> m_adiadas;
+  bool m_entregando = false;
+  TMostraDividasJanela m_mostraDividas;
 };

@@ -323,59 +323,71 @@ bool TfmTermoraVesk::TrataMenuSimulacao(QChar tecla) {
 // ------------------------------------------------- operation start functions
 //
 // Each start function resets the captured values when the operation starts
-// afresh, shows the operation's title and hands over to the transaction
-// session's step machine; until the session is in place the operation stops
-// at its title, out of menu mode, and Escape or F1 lead back to the menus.
+// afresh, shows the operation's title and calls the session's step machine
+// with its first state. Operations whose machine is not written yet stop at
+// their title, out of menu mode; Escape or F1 lead back to the menus.
 
-void TfmTermoraVesk::ExecutaOperacao(const QString &titulo, bool limpa) {
+void TfmTermoraVesk::ExecutaOperacao(const QString &titulo, bool limpa,
+                                     TfmPagviaTrans::TMaquina maquina, int estado) {
   if (limpa)
     LimpaDadosTransacao();
   g_titulo_menu = titulo;
   MostraTitulo(g_titulo_menu);
-  // The session's step machine for this operation starts here.
+  if (maquina)
+    ExecutaPasso(maquina, estado);
 }
 
 void TfmTermoraVesk::ExecutaAbertura() {
-  ExecutaOperacao(QStringLiteral("ABERTURA"), true);
+  ExecutaOperacao(QStringLiteral("ABERTURA"), true, &TfmPagviaTrans::Abertura, 0);
 }
 void TfmTermoraVesk::ExecutaFechamento() {
-  ExecutaOperacao(QStringLiteral("FECHAMENTO"), true);
+  ExecutaOperacao(QStringLiteral("FECHAMENTO"), true, &TfmPagviaTrans::Fechamento, 0);
 }
 void TfmTermoraVesk::ExecutaReimpressao() {
   ExecutaOperacao(QStringLiteral("REIMPRESSÃO DO CUPOM"), true);
   LimpaEditor();
   LerCupom(); // the last receipt, with the operation that produced it
-  // The session's reprint dialogue starts here with the receipt's values.
+  EnviaDadosTrans();
+  ptPagviaTrans->SetTipoComandoImpCupom(g_tipo_comando_impcupom);
+  ExecutaPasso(&TfmPagviaTrans::ReimpressaoCupom, 1);
 }
 void TfmTermoraVesk::ExecutaConsultaSaldo() {
-  ExecutaOperacao(QStringLiteral("CONSULTA SALDO"), true);
+  ExecutaOperacao(QStringLiteral("CONSULTA SALDO"), true, &TfmPagviaTrans::ConsultaSaldo);
 }
 void TfmTermoraVesk::ExecutaConsultaSaldoCpf() {
-  ExecutaOperacao(QStringLiteral("CONSULTA SALDO PELO CPF"), true);
+  ExecutaOperacao(QStringLiteral("CONSULTA SALDO PELO CPF"), true,
+                  &TfmPagviaTrans::ConsultaSaldoCpf);
 }
 void TfmTermoraVesk::ExecutaConsultaFatura() {
-  ExecutaOperacao(QStringLiteral("CONSULTA FATURAS"), false);
+  ExecutaOperacao(QStringLiteral("CONSULTA FATURAS"), false, &TfmPagviaTrans::ConsultaFatura);
 }
 void TfmTermoraVesk::ExecutaConsultaDividaCpf() {
-  ExecutaOperacao(QStringLiteral("CONSULTA DÍVIDA PELO CPF"), true);
+  ExecutaOperacao(QStringLiteral("CONSULTA DÍVIDA PELO CPF"), true,
+                  &TfmPagviaTrans::EstadoConsultaDividas);
 }
 void TfmTermoraVesk::ExecutaSimulacaoVenda() {
-  ExecutaOperacao(QStringLiteral("SIMULAÇÃO DE VENDA"), true);
+  ExecutaOperacao(QStringLiteral("SIMULAÇÃO DE VENDA"), true,
+                  &TfmPagviaTrans::EstadoSimulacaoVenda);
 }
 void TfmTermoraVesk::ExecutaSimulacaoVendaCpf() {
-  ExecutaOperacao(QStringLiteral("SIMULAÇÃO DE VENDA PELO CPF"), true);
+  ExecutaOperacao(QStringLiteral("SIMULAÇÃO DE VENDA PELO CPF"), true,
+                  &TfmPagviaTrans::EstadoSimulacaoVendaCpf);
 }
 void TfmTermoraVesk::ExecutaSimulacaoSaque() {
-  ExecutaOperacao(QStringLiteral("SIMULAÇÃO DE SAQUE"), true);
+  ExecutaOperacao(QStringLiteral("SIMULAÇÃO DE SAQUE"), true,
+                  &TfmPagviaTrans::EstadoSimulacaoSaque);
 }
 void TfmTermoraVesk::ExecutaSimulacaoSaqueCpf() {
-  ExecutaOperacao(QStringLiteral("SIMULAÇÃO DE SAQUE PELO CPF"), true);
+  ExecutaOperacao(QStringLiteral("SIMULAÇÃO DE SAQUE PELO CPF"), true,
+                  &TfmPagviaTrans::EstadoSimulacaoSaqueCpf);
 }
 void TfmTermoraVesk::ExecutaSimulacaoCreditoPessoal() {
-  ExecutaOperacao(QStringLiteral("SIMULAÇÃO DE CREDITO PESSOAL"), true);
+  ExecutaOperacao(QStringLiteral("SIMULAÇÃO DE CREDITO PESSOAL"), true,
+                  &TfmPagviaTrans::EstadoSimulacaoCreditoPessoal);
 }
 void TfmTermoraVesk::ExecutaSimulacaoCreditoPessoalCpf() {
-  ExecutaOperacao(QStringLiteral("SIMULAÇÃO DE CREDITO PESSOAL PELO CPF"), true);
+  ExecutaOperacao(QStringLiteral("SIMULAÇÃO DE CREDITO PESSOAL PELO CPF"), true,
+                  &TfmPagviaTrans::EstadoSimulacaoCreditoPessoalCpf);
 }
 void TfmTermoraVesk::ExecutaOperFinanVenda() {
   ExecutaOperacao(QStringLiteral("VENDA"), true);
@@ -396,36 +408,55 @@ void TfmTermoraVesk::ExecutaOperFinanProdFinCreditoPessoalCpf() {
   ExecutaOperacao(QStringLiteral("CREDITO PESSOAL PELO CPF"), true);
 }
 void TfmTermoraVesk::ExecutaOperFinanPagamentoConta() {
-  ExecutaOperacao(QStringLiteral("PAGAMENTO"), true);
+  ExecutaOperacao(QStringLiteral("PAGAMENTO"), true, &TfmPagviaTrans::OpFinanceiraPagamentoConta);
 }
 void TfmTermoraVesk::ExecutaOperFinanAntecipacaoRecebiveis() {
-  ExecutaOperacao(QStringLiteral("ANTECIPAÇÃO DE RECEBIVEIS"), true);
+  ExecutaOperacao(QStringLiteral("ANTECIPAÇÃO DE RECEBIVEIS"), true,
+                  &TfmPagviaTrans::OpFinanceiraAntecipacaoRecebiveis);
 }
 void TfmTermoraVesk::ExecutaOperFinanRecargaPrePago() {
-  ExecutaOperacao(QStringLiteral("RECARGA DE PRÉ PAGO"), true);
+  ExecutaOperacao(QStringLiteral("RECARGA DE PRÉ PAGO"), true,
+                  &TfmPagviaTrans::OpFinanceiraRecargaPrePago);
 }
 void TfmTermoraVesk::ExecutaOperFinanResgateFidelidade() {
-  ExecutaOperacao(QStringLiteral("RESGATE DE FIDELIDADE"), true);
+  ExecutaOperacao(QStringLiteral("RESGATE DE FIDELIDADE"), true,
+                  &TfmPagviaTrans::OpFinanceiraResgateFidelidade);
 }
 void TfmTermoraVesk::ExecutaOperFinanRecargaCelular() {
   // Needs the mobile operator list; without it the session is not called.
   ExecutaOperacao(QStringLiteral("RECARGA DE CELULAR"), true);
+  if (g_lista_operrecargacel.isEmpty()) {
+    MostraLinhaMenu(QStringLiteral("ERRO: Tabela de Operadora Vazia."), 3);
+    MostraLinhaMenu(QStringLiteral("      Executar Abertura novamente."), 4);
+    MostraLinhaMenu(QStringLiteral("      Verifique se existe o arquivo"), 5);
+    MostraLinhaMenu(QStringLiteral("      PAGVIALISTARECCEL.CFG"), 6);
+    // the path stays: Escape goes back to the menu that offered it
+    SetTempoMsg(30);
+    return;
+  }
+  ExecutaPasso(&TfmPagviaTrans::OpFinanceiraRecargaCelular, 1);
 }
 void TfmTermoraVesk::ExecutaCancelamentoVenda() {
-  ExecutaOperacao(QStringLiteral("CANCELAMENTO DE VENDA"), true);
+  ExecutaOperacao(QStringLiteral("CANCELAMENTO DE VENDA"), true,
+                  &TfmPagviaTrans::CancelamentoVenda);
 }
 void TfmTermoraVesk::ExecutaCancelamentoPagamentoConta() {
-  ExecutaOperacao(QStringLiteral("CANCELA PAGAMENTO"), true);
+  ExecutaOperacao(QStringLiteral("CANCELA PAGAMENTO"), true,
+                  &TfmPagviaTrans::CancelamentoPagamentoConta);
 }
 void TfmTermoraVesk::ExecutaCancelamentoSaque() {
-  ExecutaOperacao(QStringLiteral("CANCELAMENTO DE SAQUE"), true);
+  ExecutaOperacao(QStringLiteral("CANCELAMENTO DE SAQUE"), true,
+                  &TfmPagviaTrans::CancelamentoSaque);
 }
 void TfmTermoraVesk::ExecutaCancelamentoRecargaPrePago() {
-  ExecutaOperacao(QStringLiteral("CANCELAMENTO RECARGA PRE PAGO"), true);
+  ExecutaOperacao(QStringLiteral("CANCELAMENTO RECARGA PRE PAGO"), true,
+                  &TfmPagviaTrans::CancelamentoRecargaPrePago);
 }
 void TfmTermoraVesk::ExecutaCancelamentoResgateFidelidade() {
-  ExecutaOperacao(QStringLiteral("CANCELA RESGATE DE FIDELIDADE"), true);
+  ExecutaOperacao(QStringLiteral("CANCELA RESGATE DE FIDELIDADE"), true,
+                  &TfmPagviaTrans::CancelamentoResgateFidelidade);
 }
 void TfmTermoraVesk::ExecutaCancelamentoCreditoPessoal() {
-  ExecutaOperacao(QStringLiteral("CANCELA CREDITO PESSOAL"), true);
+  ExecutaOperacao(QStringLiteral("CANCELA CREDITO PESSOAL"), true,
+                  &TfmPagviaTrans::CancelamentoCreditoPessoal);
 }

@@ -50,6 +50,7 @@ const TCaptura kCapturas[] = {
     {8, &TfmTermoraVesk::g_parcela, 2, 0, false, TEco::Digitos},
     {9, &TfmTermoraVesk::g_simnao, 1, 1, false, TEco::Digitos},
     {10, &TfmTermoraVesk::g_nrofatura, 9, 0, true, TEco::Digitos},
+    {11, &TfmTermoraVesk::g_nrocarne, 20, 0, false, TEco::Digitos},
     {12, &TfmTermoraVesk::g_nrodoc, 20, 0, false, TEco::Digitos},
     {14, &TfmTermoraVesk::g_menurecargacel_oper, 2, 0, false, TEco::Digitos},
     {15, &TfmTermoraVesk::g_menurecargacel_prod, 2, 0, false, TEco::Digitos},
@@ -175,9 +176,9 @@ void TfmTermoraVesk::FocaBotaoTecla(int codigo) {
 }
 
 void TfmTermoraVesk::TrataTeclaFuncao(int codigo) {
-  // F1 would clear the values of the transaction whose host call is waiting,
-  // F2 and F3 would open their dialogs inside it: they wait like every key.
-  if (TLigacaoHost::ChamadaEmCurso())
+  // F1 would clear the values of the transaction whose step is running, F2
+  // and F3 would open their dialogs inside it: they wait like every key.
+  if (AdiaTecla(codigo, true))
     return;
   switch (codigo) {
   case kF1:
@@ -195,9 +196,9 @@ void TfmTermoraVesk::TrataTeclaFuncao(int codigo) {
 }
 
 void TfmTermoraVesk::ProcessaTecla(QChar tecla) {
-  // While a host call waits, no key starts anything: a step never runs twice
-  // at once (PIN pad keys arrive as posted messages even then).
-  if (TLigacaoHost::ChamadaEmCurso())
+  // While a step or a host call runs, no key starts anything: the key waits
+  // and is delivered in order when it ends, so a step never runs twice at once.
+  if (AdiaTecla(tecla.unicode(), false))
     return;
   if (tecla.unicode() == kEscape) {
     if (g_estado_menu.size() > 1) {
@@ -327,22 +328,6 @@ bool TfmTermoraVesk::event(QEvent *e) {
   return TfmApl::event(e);
 }
 
-void TfmTermoraVesk::TrataMensagem(const TMensagemJanela &m) {
-  if (m.Numero() == m_conclusaoPendente)
-    m_conclusaoPendente = 0;
-  switch (m.Numero()) {
-  case WM_POS_TECLA_PINPAD:
-    TrataTeclaPinpad(m.WParam());
-    break;
-  case WM_POS_FECHA_JANELA:
-    FechaJanelaAposInstalacao();
-    break;
-  default:
-    emit MensagemNaoTratada(m.Numero(), m.WParam(), m.LParam());
-    break;
-  }
-}
-
 // ------------------------------------------------------------ the menu pane
 
 void TfmTermoraVesk::MostraLinhas() {
@@ -393,6 +378,9 @@ void TfmTermoraVesk::MostraPrompt(const QString &texto, int tipoCaptura, int men
 void TfmTermoraVesk::AguardaOpcaoMenu() {
   g_tipo_comando = 0;
   g_tipocap = 0;
+  // a menu on screen means the operation was left: the phone top-up waiting
+  // after a mismatch must not come back over it
+  g_tempo_msg_recargacel = 0;
   edTexto->clear();
   g_selmenu = true;
   AtualizaEstadoTela();
@@ -410,7 +398,8 @@ void TfmTermoraVesk::LimpaDadosTransacao() {
     v->clear();
   g_qtd_menurecel = 0;
   g_naopede_simnao = TerminalAtivo();
-  // Whether a PIN pad is attached, and the session's own reset, come here.
+  if (ptPagviaTrans)
+    ptPagviaTrans->InicializaVarTrans();
   AtualizaEstadoTela();
 }
 
@@ -435,14 +424,25 @@ void TfmTermoraVesk::SetTempoMsgRecargacel(int ticks) {
 // ------------------------------------------------------------------ timer
 
 void TfmTermoraVesk::TimerTimer() {
+  // What waited for a host call that ran outside a step of the window.
+  EntregaAdiadas();
+  // A step or a host call is running: the counters wait for it.
+  if (Ocupada())
+    return;
   if (g_tempo_msg > 0) {
     --g_tempo_msg;
-    if (g_tempo_msg == 0)
-      MontaMenu(g_menutmp); // the timed message ends: back to the last menu
+    if (g_tempo_msg == 0) {
+      // the timed message ends: back to the last menu, and the path with it,
+      // so that the next key chooses from the menu on screen
+      g_estado_menu = g_menutmp;
+      MontaMenu(g_menutmp);
+    }
   }
   if (g_tempo_msg_recargacel > 0) {
     --g_tempo_msg_recargacel;
-    // At zero the session resumes the mobile top-up at g_nextestado.
+    // at zero the mobile top-up resumes at g_nextestado, without a hand-over
+    if (g_tempo_msg_recargacel == 0)
+      ExecutaPasso(TfmPagviaTrans::MaquinaDaContinuacao(WM_POS_RECARGA_CELULAR), g_nextestado);
   }
   // The upgrade window's installer name comes here. The PIN pad is not read
   // here: its driver is the port's one reader and posts every key.

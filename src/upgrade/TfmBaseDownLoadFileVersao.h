@@ -13,12 +13,11 @@
 #include <QPointer>
 
 #include "data/TfmApl.h"
+#include "dialogues/MensagensJanela.h"
 
 class QNetworkAccessManager;
 class QProgressBar;
 class TBindStatusCallback;
-
-inline constexpr int WM_POS_EXECUTA_DOWNLOAD = 1024 + 100; // 1124
 
 class TfmBaseDownLoadFileVersao : public TfmApl {
   Q_OBJECT

@@ -22,7 +22,7 @@ inline void PrintTo(const QString &s, std::ostream *os) {
 struct JanelaTeste {
   PastaTemp pasta;
   std::unique_ptr<TfmTermoraVesk> janela;
-  QVector<int> mensagens; // window messages delivered and left to the session
+  QVector<int> mensagens; // continuations and messages no handler took, as delivered
   QStringList perguntas;  // texts of the message boxes shown
   int resposta = IDNO;
 
@@ -43,6 +43,8 @@ struct JanelaTeste {
     janela = std::make_unique<TfmTermoraVesk>(pasta.Caminho());
     QObject::connect(janela.get(), &TfmTermoraVesk::MensagemNaoTratada, janela.get(),
                      [this](int numero, qintptr, qintptr) { mensagens << numero; });
+    QObject::connect(janela.get(), &TfmTermoraVesk::ContinuacaoRecebida, janela.get(),
+                     [this](int numero) { mensagens << numero; });
     janela->show();
     QCoreApplication::processEvents();
   }
@@ -84,10 +86,11 @@ struct JanelaTeste {
   QStringList Painel() const { return janela->edMenu->toPlainText().split(QLatin1Char('\n')); }
   QString Titulo() const { return Painel().value(0).trimmed(); }
   QString Prompt() const { return janela->edTexto->text(); }
-  // Starts an operation from the menus and puts a prompt of the given type.
+  // Leaves the menus as an operation does (no step machine behind it) and
+  // puts a prompt of the given type.
   void Pede(int tipo, int mensagem = 2027) {
     janela->MontaMenu(QString());
-    Digita(QStringLiteral("21"));
+    janela->LimpaDadosTransacao();
     janela->MostraPrompt(QStringLiteral("Digite:"), tipo, mensagem);
     mensagens.clear();
   }

@@ -253,6 +253,7 @@ TEST(Janela, ReceiptValuesGoToThePaneAndComeBackOnReprint) {
     return p;
   });
   t.Digita("21");
+  QCoreApplication::processEvents(); // the balance's first prompt
   j.g_strcupom = "ABC@DEF@|XYZ@";
   j.g_terminal = "T0000042";
   j.g_nsu = "000007";

@@ -1,6 +1,6 @@
-// While a host call waits for its answer, keys reach nothing: a PIN pad key
-// posted during the call does not move the menu, the same key afterwards does;
-// function keys wait too.
+// While a host call waits for its answer, keys reach nothing yet: a PIN pad
+// key posted during the call does not move the menu while the call runs and is
+// delivered, once, when it ends; function keys wait too.
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -27,11 +27,10 @@ TEST(JanelaChamada, KeysWaitWhileAHostCallRuns) {
   TParametrosHost p;
   EXPECT_EQ(ligacao.ChamaHost(QStringLiteral("EchoTest"), p), -1);
   EXPECT_EQ(estadoDuranteAChamada, QString());
-  EXPECT_TRUE(t.janela->g_estado_menu.isEmpty());
 
-  TMensagemJanela::Posta(t.janela.get(), WM_POS_TECLA_PINPAD, '2');
-  QCoreApplication::processEvents();
-  EXPECT_EQ(t.janela->g_estado_menu, "2");
+  // the key that waited is delivered once the call is over, and only once
+  EXPECT_TRUE(QTest::qWaitFor([&] { return t.janela->g_estado_menu == "2"; }, 5000));
+  EXPECT_EQ(t.Titulo(), "CONSULTA");
 }
 
 // F1, F2 and F3, typed or clicked, wait like every other key: F1 would
@@ -56,11 +55,9 @@ TEST(JanelaChamadaFuncao, FunctionKeysWaitWhileAHostCallRuns) {
   TParametrosHost p;
   EXPECT_EQ(ligacao.ChamaHost(QStringLiteral("EchoTest"), p), -1);
   EXPECT_EQ(titulosDuranteAChamada, (QStringList{"CONSULTA", "CONSULTA"}));
-  EXPECT_EQ(t.janela->g_estado_menu, "2");
 
-  // After the call the same keys work again.
-  QTest::keyClick(t.Alvo(), Qt::Key_F1);
-  EXPECT_EQ(t.Titulo(), "MENU PRINCIPAL");
+  // After the call the keys that waited are delivered: F1 leads to the menu.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "MENU PRINCIPAL"; }, 5000));
   t.Digita("2");
   QTest::mouseClick(t.janela->btTecla_F1, Qt::LeftButton);
   EXPECT_EQ(t.Titulo(), "MENU PRINCIPAL");

@@ -185,10 +185,21 @@ TEST(JanelaPinpad, ChangingThePortOrSpeedReopensThePad) {
 // While a host call waits, the pad's keys reach the window and start
 // nothing, like every other key; they keep flowing, and afterwards the same
 // key works.
-TEST(JanelaPinpad, PadKeysDuringAHostCallStartNothing) {
+TEST(JanelaPinpad, PadKeysDuringAHostCallWaitForIt) {
   PseudoTerminal pty;
   JanelaTeste t(ComPinpad(QStringLiteral("Keypadyd511ds"), pty.Dispositivo()));
   ASSERT_TRUE(pty.Espera(kBoasVindasFrota));
+
+  // Counts the pad's key messages as they reach the window.
+  struct Contador : QObject {
+    int teclas = 0;
+    bool eventFilter(QObject *, QEvent *e) override {
+      if (e->type() == static_cast<QEvent::Type>(WM_POS_TECLA_PINPAD))
+        ++teclas;
+      return false;
+    }
+  } contador;
+  t.janela->installEventFilter(&contador);
 
   HostMudo mudo;
   TLigacaoHost ligacao(t.pasta.Caminho());
@@ -200,24 +211,25 @@ TEST(JanelaPinpad, PadKeysDuringAHostCallStartNothing) {
     c.g_timeout = QStringLiteral("10");
     return c;
   });
-  bool chegaram = false;
+  bool chegou = false;
+  QString tituloDuranteChamada;
   QTimer::singleShot(0, [&] {
     ASSERT_TRUE(TLigacaoHost::ChamadaEmCurso());
-    pty.Tecla("23");
-    // Both keys are taken (the keypad's focus follows them) while the call
-    // still waits; then the call is ended by dropping the connection.
-    chegaram = QTest::qWaitFor([&] { return t.janela->btTecla[3]->hasFocus(); }, 8000);
+    pty.Tecla("2");
+    // The key reaches the window while the call still waits, and waits too.
+    chegou = QTest::qWaitFor([&] { return contador.teclas == 1; }, 8000);
     EXPECT_TRUE(TLigacaoHost::ChamadaEmCurso());
+    tituloDuranteChamada = t.Titulo();
     qDeleteAll(mudo.conexoes);
     mudo.conexoes.clear();
     mudo.servidor.close();
   });
   TParametrosHost p;
   ligacao.ChamaHost(QStringLiteral("EchoTest"), p);
-  EXPECT_TRUE(chegaram);
-  EXPECT_EQ(t.Titulo(), "MENU PRINCIPAL");
-  EXPECT_TRUE(t.janela->g_estado_menu.isEmpty());
-
-  pty.Tecla("2");
+  EXPECT_TRUE(chegou);
+  EXPECT_EQ(tituloDuranteChamada, "MENU PRINCIPAL");
+  // Once the call is over the key is taken, once.
   ASSERT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "CONSULTA"; }, 10000));
+  EXPECT_EQ(contador.teclas, 1);
+  t.janela->removeEventFilter(&contador);
 }

@@ -234,6 +234,7 @@ TEST(Menu, TimedReturnToTheLastMenu) {
 TEST(Menu, TimerRunsByItself) {
   JanelaTeste t;
   t.Digita("21");
+  QCoreApplication::processEvents(); // the balance's first prompt
   t.janela->SetTempoMsg(1);
   EXPECT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "CONSULTA"; }, 5000));
 }
@@ -241,6 +242,8 @@ TEST(Menu, TimerRunsByItself) {
 TEST(Menu, PaneLinesAndScrollState) {
   JanelaTeste t;
   t.Digita("21");
+  QCoreApplication::processEvents(); // the balance's first prompt
+  t.janela->MostraTitulo("CONSULTA SALDO");
   t.janela->MostraLinhaMenu("linha tres", 3);
   EXPECT_EQ(t.Painel(), (QStringList{Linha("") + FormatosTela::CentralizaTexto("CONSULTA SALDO"),
                                      "", "", "linha tres"}));

@@ -1,0 +1,613 @@
+// The main window's side of the operation dialogue: the handler of every
+// message the session posts (prompts, hand-over, in-progress text, results,
+// errors, receipts, return to the menu) and the one rule for what arrives
+// while a step or a host call runs: the notices of a call are shown at once;
+// everything else (continuations, results, keys, PIN pad keys) waits and is
+// delivered once, in order, when the step ends.
+#include <QCoreApplication>
+#include <QLineEdit>
+
+#include "FormatosTela.h"
+#include "TCupomTela.h"
+#include "TfmPagviaServListaDividas.h"
+#include "TfmTermoraVesk.h"
+#include "dialogues/TMensagemJanela.h"
+#include "host/HostPagviaServ.h"
+
+using namespace FormatosTela;
+
+namespace {
+
+// The data block shown above a prompt.
+enum class TBloco { Nenhum, Compra, Pagamento, CancelaVenda, CompraFrota };
+
+// One prompt message: its data block, a blank line before it, its text and
+// capture type, or a yes/no question.
+struct TDefPrompt {
+  int mensagem;
+  TBloco bloco;
+  bool linhaVazia;
+  const char *texto;
+  int tipocap; // 0: a question ("1 - Sim" / "2 - Não", capture type 9)
+  bool titulo = true;
+};
+
+const TDefPrompt kPrompts[] = {
+    {WM_POS_DIGITE_CARTAO, TBloco::Nenhum, true, "Digite o número do cartão:", 1},
+    {WM_POS_DIGITE_CPF_CARTAO, TBloco::Nenhum, true, "Digite CPF/Cartão:", 5},
+    {WM_POS_DIGITE_SENHA, TBloco::Compra, false, "Digite a Senha:", 3},
+    {WM_POS_DIGITE_CVC, TBloco::Compra, false, "Digite CVC:", 4},
+    {WM_POS_DIGITE_VALOR, TBloco::Compra, false, "Digite o Valor:", 6},
+    {WM_POS_DIGITE_VALOR_PAGAMENTO, TBloco::Pagamento, false, "Digite o Valor de Pagamento:", 6},
+    {WM_POS_DIGITE_PARCELA, TBloco::Compra, false, "Digite Qtde de Parcela:", 8},
+    {WM_POS_DIGITE_NRO_DOC, TBloco::Nenhum, true, "Digite o Número DOC:", 12},
+    {WM_POS_DIGITE_NRO_DOCUMENTO, TBloco::Nenhum, true, "Digite Nro do Documento:", 10},
+    {WM_POS_DIGITE_FONE, TBloco::Compra, true, "Digite o DDD e Fone:", 16},
+    {WM_POS_CONFIRMA_FONE, TBloco::Compra, true, "Confirma o DDD e Fone:", 17},
+    {WM_POS_DIGITE_CPF, TBloco::Nenhum, true, "Digite CPF:", 18},
+    {WM_POS_PERGUNTA_VIA_CLIENTE, TBloco::Compra, false, "Imprime Via do Cliente ?", 0},
+    {WM_POS_CONFIRMA_TRANSACAO, TBloco::Compra, false, "Confirma Transação ?", 0},
+    {WM_POS_CONFIRMA_PAGAMENTO, TBloco::Pagamento, false, "Confirma Transação ?", 0},
+    {WM_POS_CONFIRMA_CANCELAMENTO, TBloco::CancelaVenda, false, "Confirma Transação ?", 0},
+    {WM_POS_CONFIRMA_ANTECIPACAO, TBloco::Nenhum, false, "Confirma Transação ?", 0, false},
+    {WM_POS_PERGUNTA_CUPOM_ESTABELECIMENTO, TBloco::Nenhum, false,
+     "Imprime Cupom do Estabelecimento ?", 0},
+    {WM_POS_PERGUNTA_CUPOM_CLIENTE, TBloco::Nenhum, false, "Imprime Cupom do Cliente ?", 0},
+    {WM_POS_DIGITE_SENHA_FROTA, TBloco::CompraFrota, false, "Digite a Senha:", 3},
+    {WM_POS_CONFIRMA_FROTA, TBloco::CompraFrota, false, "Confirma Transação ?", 0},
+    {WM_POS_PERGUNTA_CARNE, TBloco::Nenhum, true, "Pagamento de Carnê ?", 0},
+    {WM_POS_DIGITE_NRO_CARNE, TBloco::Nenhum, true, "Digite o Número do Carnê:", 11},
+};
+
+const TDefPrompt *Prompt(int mensagem) {
+  for (const TDefPrompt &p : kPrompts)
+    if (p.mensagem == mensagem)
+      return &p;
+  return nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------- the one rule
+
+bool TfmTermoraVesk::Ocupada() const {
+  return m_passos > 0 || TLigacaoHost::ChamadaEmCurso();
+}
+
+void TfmTermoraVesk::ExecutaPasso(TfmPagviaTrans::TMaquina maquina, int estado) {
+  if (!ptPagviaTrans || !maquina)
+    return;
+  ++m_passos;
+  (ptPagviaTrans->*maquina)(estado);
+  --m_passos;
+  EntregaAdiadas();
+}
+
+void TfmTermoraVesk::EntregaAdiadas() {
+  if (m_entregando)
+    return; // the outer delivery goes on in order
+  m_entregando = true;
+  while (!Ocupada() && !m_adiadas.isEmpty()) {
+    const TAdiada a = m_adiadas.takeFirst();
+    if (!a.tecla)
+      TrataMensagem(TMensagemJanela(a.numero, a.wParam, a.lParam));
+    else if (a.funcao)
+      TrataTeclaFuncao(a.numero);
+    else
+      ProcessaTecla(QChar(a.numero));
+  }
+  m_entregando = false;
+}
+
+bool TfmTermoraVesk::AdiaTecla(int codigo, bool funcao) {
+  if (!Ocupada()) {
+    // keys kept earlier go first
+    if (!m_adiadas.isEmpty() && !m_entregando)
+      EntregaAdiadas();
+    if (!Ocupada())
+      return false;
+  }
+  TAdiada a;
+  a.tecla = true;
+  a.funcao = funcao;
+  a.numero = codigo;
+  m_adiadas.append(a);
+  return true;
+}
+
+void TfmTermoraVesk::TrataMensagem(const TMensagemJanela &m) {
+  if (Ocupada() && !MensagensJanela::EhAviso(m.Numero())) {
+    m_adiadas.append({false, false, m.Numero(), m.WParam(), m.LParam()});
+    return;
+  }
+  if (!m_adiadas.isEmpty() && !m_entregando && !MensagensJanela::EhAviso(m.Numero())) {
+    // what waited comes first
+    m_adiadas.append({false, false, m.Numero(), m.WParam(), m.LParam()});
+    EntregaAdiadas();
+    return;
+  }
+  if (m.Numero() == m_conclusaoPendente)
+    m_conclusaoPendente = 0;
+  // A handler's own lines let pending messages run: they wait until it ends.
+  ++m_passos;
+  switch (m.Numero()) {
+  case WM_POS_TECLA_PINPAD: {
+    --m_passos;
+    // A PIN pad key counts exactly as the same key typed.
+    TrataTeclaPinpad(m.WParam());
+    ++m_passos;
+    break;
+  }
+  case WM_POS_FECHA_JANELA:
+    FechaJanelaAposInstalacao();
+    break;
+  default:
+    if (!TrataMensagemDialogo(m))
+      emit MensagemNaoTratada(m.Numero(), m.WParam(), m.LParam());
+    break;
+  }
+  --m_passos;
+  EntregaAdiadas();
+}
+
+// ------------------------------------------------------------- dispatch
+
+bool TfmTermoraVesk::TrataMensagemDialogo(const TMensagemJanela &m) {
+  if (!ptPagviaTrans)
+    return false;
+  const TDefMensagem *def = MensagensJanela::Procura(m.Numero());
+  if (!def)
+    return false;
+  switch (def->tipo) {
+  case TTipoMensagem::Continuacao:
+    TrataContinuacao(m.Numero());
+    return true;
+  case TTipoMensagem::Prompt:
+    if (!Prompt(m.Numero()) && m.Numero() != WM_POS_SELECIONA_TIPO_VENDA &&
+        m.Numero() != WM_POS_SELECIONA_PRODUTO && m.Numero() != WM_POS_SELECIONA_PRODUTO_CPF &&
+        m.Numero() != WM_POS_SELECIONA_PLANO && m.Numero() != WM_POS_SELECIONA_OPERADORA &&
+        m.Numero() != WM_POS_SELECIONA_VALOR_RECARGA)
+      return false;
+    TrataPrompt(m);
+    return true;
+  case TTipoMensagem::Aviso:
+  case TTipoMensagem::Estado:
+    switch (m.Numero()) {
+    case WM_POS_VENDA_FROTA:
+      return false; // the fleet sale dialog answers it
+    default:
+      TrataEstado(m);
+      return true;
+    }
+  case TTipoMensagem::Janela:
+    return false;
+  }
+  return false;
+}
+
+void TfmTermoraVesk::TrataContinuacao(int numero) {
+  emit ContinuacaoRecebida(numero);
+  // A continuation of a prompt the operator already left (F1, Escape) is
+  // stale: no step runs for it.
+  if (numero != g_tipo_comando)
+    return;
+  const TfmPagviaTrans::TMaquina maquina = TfmPagviaTrans::MaquinaDaContinuacao(numero);
+  if (!maquina)
+    return;
+  edTexto->clear();
+  if (numero == WM_POS_IMPRIME_CUPOM_SEG_VIA) {
+    // only the answer is handed over
+    if (g_nextestado != 9)
+      return;
+    ptPagviaTrans->SetSimNao(g_simnao);
+  } else {
+    EnviaDadosTrans();
+  }
+  // The prompt is disarmed while its step runs: a second Enter before the
+  // next prompt arrives posts nothing. A step that posts nothing (a menu
+  // number outside the list) leaves the same prompt armed again.
+  g_tipo_comando = 0;
+  const int postadas = ptPagviaTrans->MensagensPostadas();
+  ExecutaPasso(maquina, numero == WM_POS_IMPRIME_CUPOM_SEG_VIA ? 2 : g_nextestado);
+  if (ptPagviaTrans->MensagensPostadas() == postadas && g_tipo_comando == 0 && g_tipocap > 0)
+    g_tipo_comando = numero;
+}
+
+void TfmTermoraVesk::EnviaDadosTrans() {
+  TfmPagviaTrans &t = *ptPagviaTrans;
+  t.SetCartao(g_cartao);
+  t.SetCpf(g_cpf);
+  t.SetTrilha2(g_trilha2);
+  t.SetSenhaCartao(g_senha_cartao);
+  t.SetCvcCartao(g_cvc_cartao);
+  t.SetValorCompra(g_valor_compra);
+  t.SetParcelaCompra(g_parcela);
+  t.SetMenuCompra(g_menucompra);
+  t.SetOpMenu(g_selmenu_comando);
+  t.SetSimNao(g_simnao);
+  t.SetNaoPedeSimNao(g_naopede_simnao);
+  t.SetNroFatura(g_nrofatura);
+  t.SetNroCarne(g_nrocarne);
+  t.SetNroDoc(g_nrodoc);
+  t.SetMenuRecargacelOper(g_menurecargacel_oper);
+  t.SetMenuRecargacelProd(g_menurecargacel_prod);
+  t.SetListaOperRecargacel(g_lista_operrecargacel);
+  t.SetFone1(g_fone1);
+  t.SetFone2(g_fone2);
+  t.SetViaCupom(g_strcupom_via1, g_strcupom_via2);
+  t.SetDadosVeiculo(g_dadosveiculo);
+  t.SetMenuPlanoCompra(g_menuplanocompra);
+}
+
+// --------------------------------------------------------------- prompts
+
+void TfmTermoraVesk::Pergunta(const QString &texto, int continuacao) {
+  MostraPrompt(texto, 0, 0);
+  MostraPrompt(QStringLiteral("1 - Sim"), 9, continuacao);
+  MostraPrompt(QStringLiteral("2 - Não"), 9, continuacao);
+}
+
+void TfmTermoraVesk::TrataPrompt(const TMensagemJanela &m) {
+  const int c = static_cast<int>(m.LParam());
+  const TDefPrompt *p = Prompt(m.Numero());
+  if (!p || p->titulo)
+    MostraTitulo(g_titulo_menu);
+  if (p) {
+    switch (p->bloco) {
+    case TBloco::Compra:
+      SetDadosCompra();
+      break;
+    case TBloco::Pagamento:
+      SetDadosPagamento();
+      break;
+    case TBloco::CancelaVenda:
+      SetDadosCancelaVenda();
+      break;
+    case TBloco::CompraFrota:
+      SetDadosCompraFrota();
+      break;
+    case TBloco::Nenhum:
+      break;
+    }
+    if (p->linhaVazia)
+      MostraPrompt(QString(), 0, 0);
+    if (p->tipocap == 0)
+      Pergunta(QString::fromUtf8(p->texto), c);
+    else
+      MostraPrompt(QString::fromUtf8(p->texto), p->tipocap, c);
+    // The PIN request to the PIN pad follows the PIN prompts here.
+  } else {
+    switch (m.Numero()) {
+    case WM_POS_SELECIONA_TIPO_VENDA:
+      MostraPrompt(QString(), 0, 0);
+      for (const char *t : {"1", "2", "3"})
+        MostraPrompt(QString::fromLatin1(t) + QStringLiteral(" - ") +
+                         GetDescTipoVenda(QString::fromLatin1(t)),
+                     7, c);
+      break;
+    case WM_POS_SELECIONA_PRODUTO:
+      MostraMenuProdutos(c);
+      break;
+    case WM_POS_SELECIONA_PRODUTO_CPF:
+      MostraMenuProdutosCpf(c);
+      break;
+    case WM_POS_SELECIONA_PLANO:
+      MostraMenuPlanos(c);
+      break;
+    case WM_POS_SELECIONA_OPERADORA:
+      MostraMenuOperadoras(c);
+      break;
+    case WM_POS_SELECIONA_VALOR_RECARGA:
+      if (!MostraMenuValoresRecarga(c))
+        return; // the operator prompt stays armed as it was
+      break;
+    default:
+      break;
+    }
+  }
+  g_nextestado = static_cast<int>(m.WParam());
+  AtualizaEstadoTela();
+}
+
+void TfmTermoraVesk::MostraMenuProdutos(int c) {
+  AdicionaLinhaMenu(QStringLiteral(" "));
+  for (int n = 1; n <= ptPagviaTrans->GetQtdProdutoCartao(); ++n)
+    AdicionaLinhaMenu(QStringLiteral(" ") + QString::number(n) + QStringLiteral(" - ") +
+                      ptPagviaTrans->GetDescProdutoCartao(n - 1));
+  AdicionaLinhaMenu(QStringLiteral(" "));
+  MostraPrompt(QStringLiteral("Selecione o Produto:"), 2, c);
+}
+
+void TfmTermoraVesk::MostraMenuProdutosCpf(int c) {
+  AdicionaLinhaMenu(QStringLiteral("     Produto             Cartão"));
+  // one digit chooses: nine products at most
+  const int n = qMin(9, ptPagviaTrans->GetQtdProdutoCpf());
+  for (int i = 1; i <= n; ++i)
+    AdicionaLinhaMenu(QStringLiteral(" ") + QString::number(i) + QStringLiteral(" - ") +
+                      ptPagviaTrans->GetDescProdutoCpf(i - 1).left(20).leftJustified(20) +
+                      QLatin1Char(' ') +
+                      ptPagviaTrans->GetCartaoMascProdutoCpf(i - 1).mid(12, 4).leftJustified(4));
+  AdicionaLinhaMenu(QStringLiteral(" "));
+  MostraPrompt(QStringLiteral("Selecione o Produto do Cartão:"), 2, c);
+}
+
+void TfmTermoraVesk::MostraMenuPlanos(int c) {
+  AdicionaLinhaMenu(QString());
+  const int n = qMin(9, ptPagviaTrans->GetQtdListaPlanoCompra());
+  for (int i = 1; i <= n; ++i)
+    AdicionaLinhaMenu(QStringLiteral(" ") + QString::number(i) + QStringLiteral(" - ") +
+                      ptPagviaTrans->GetDescPlanoCompra(i - 1).left(25).leftJustified(25));
+  AdicionaLinhaMenu(QStringLiteral(" "));
+  MostraPrompt(QStringLiteral("Selecione o Plano de Compra:"), 19, c);
+}
+
+void TfmTermoraVesk::MostraMenuOperadoras(int c) {
+  MostraPrompt(QStringLiteral("OPÇÃO OPERADORA"), 0, 0);
+  g_qtd_menurecel = 0;
+  for (int i = 0; i < g_lista_operrecargacel.size(); ++i) {
+    AdicionaLinhaMenu(QStringLiteral(" %1   %2")
+                          .arg(i, 2, 10, QLatin1Char('0'))
+                          .arg(g_lista_operrecargacel[i].operadora.left(30).leftJustified(30)));
+    ++g_qtd_menurecel;
+  }
+  MostraPrompt(QString(), 0, 0);
+  MostraPrompt(QStringLiteral("Selecione Opção da Operadora:"), 14, c);
+}
+
+bool TfmTermoraVesk::MostraMenuValoresRecarga(int c) {
+  g_qtd_menurecel = 0;
+  bool ok = false;
+  const int k = g_menurecargacel_oper.toInt(&ok);
+  if (!ok || k < 0 || k >= g_lista_operrecargacel.size()) {
+    // a number that names no operator: the operator prompt stays
+    AplMsg_Erro(QStringLiteral("Operadora inválida: ") + g_menurecargacel_oper);
+    return false;
+  }
+  const TRemListaOperRecargacel &op = g_lista_operrecargacel[k];
+  MostraPrompt(CentralizaTexto(op.operadora), 0, 0);
+  MostraPrompt(QStringLiteral("    OPÇÃO   VALOR"), 0, 0);
+  const int n = qMin(op.nitem, int(op.ListaProdOperCelular.size()));
+  for (int i = 0; i < n; ++i) {
+    AdicionaLinhaMenu(QStringLiteral("     %1   %2")
+                          .arg(i, 2, 10, QLatin1Char('0'))
+                          .arg(FormataValor(op.ListaProdOperCelular[i].valor).left(7), 7));
+    ++g_qtd_menurecel;
+  }
+  MostraPrompt(QString(), 0, 0);
+  MostraPrompt(QStringLiteral("Selecione a opção do Valor:"), 15, c);
+  return true;
+}
+
+// ------------------------------------------------------ status messages
+
+void TfmTermoraVesk::SetMenuTempoMsg(int ticks) {
+  if (!g_estado_menu.isEmpty())
+    g_estado_menu.chop(1);
+  SetTempoMsg(ticks == 0 ? 30 : ticks);
+}
+
+bool TfmTermoraVesk::ImpressaoConfigurada() const {
+  return !g_impressora_nome.isEmpty() || g_impressora_manual != 0 || g_impressora_cupomtela != 0;
+}
+
+void TfmTermoraVesk::ExecutaImprimeCupomSegVia() {
+  ExecutaPasso(&TfmPagviaTrans::ImprimeCupomSegVia, 1);
+}
+
+void TfmTermoraVesk::CopiaCupomSessao() {
+  g_strcupom = ptPagviaTrans->GetStrCupom();
+  g_nsu = ptPagviaTrans->GetNsu();
+  g_data_tr = ptPagviaTrans->GetDataTr();
+  g_hora_tr = ptPagviaTrans->GetHoraTr();
+}
+
+void TfmTermoraVesk::MsgTerminalOperacao(int continuacao, const QString &l1, const QString &l2) {
+  // Only operations that use the PIN pad write to its display, and only when
+  // one is attached; the driver's side comes with the PIN pad.
+  Q_UNUSED(continuacao);
+  Q_UNUSED(l1);
+  Q_UNUSED(l2);
+}
+
+void TfmTermoraVesk::MostraAndamento(int wParam, int lParam) {
+  LimpaEditor();
+  QCoreApplication::processEvents();
+  const int l = m_linhasMenu.size();
+  int n;
+  if (wParam > 0)
+    n = l - wParam;
+  else if (MensagensJanela::EhOperacaoPinpad(lParam) && g_naopede_simnao && g_simnao.isEmpty())
+    n = l - 1;
+  else
+    n = l - 4;
+  n = qMax(1, n); // never over the title
+  MostraLinhaMenu(QStringLiteral("Transação em andamento. Aguarde..."), n);
+  for (int i = 1; i <= 4; ++i)
+    MostraLinhaMenu(QStringLiteral(" "), n + i);
+  MsgTerminalOperacao(lParam, QStringLiteral("Em Transacao.."), QStringLiteral("Aguarde...."));
+}
+
+void TfmTermoraVesk::TrataEstado(const TMensagemJanela &m) {
+  const int w = static_cast<int>(m.WParam());
+  const int c = static_cast<int>(m.LParam());
+  auto show = [this](const QString &t) { MostraLinhaMenu(t, 0); };
+  switch (m.Numero()) {
+  case WM_POS_EXECUTA_ABERTURA:
+    if (w == 1) {
+      show(QStringLiteral("Executando Abertura. Aguarde..."));
+      ExecutaPasso(&TfmPagviaTrans::Abertura, 1);
+      g_lista_operrecargacel = ptPagviaTrans->GetListaOperRecargacel();
+      if (!g_lista_operrecargacel.isEmpty())
+        GravarListaOperRecargacel();
+    } else if (w == 2) {
+      show(QStringLiteral("Abertura já efetuada para o terminal."));
+      SetMenuTempoMsg(10);
+    }
+    break;
+  case WM_POS_EXECUTA_FECHAMENTO:
+    if (w == 1) {
+      show(QStringLiteral("Executando Fechamento. Aguarde..."));
+      ExecutaPasso(&TfmPagviaTrans::Fechamento, 1);
+    }
+    break;
+  case WM_POS_ERRO: {
+    g_nextestado = 0;
+    MostraTitulo(g_titulo_menu);
+    const QString &t = g_titulo_menu;
+    if (t == QLatin1String("VENDA") || t == QLatin1String("SAQUE") ||
+        t == QLatin1String("VENDA PELO CPF") || t == QStringLiteral("SIMULAÇÃO DE VENDA") ||
+        t == QStringLiteral("SIMULAÇÃO DE VENDA PELO CPF"))
+      SetDadosCompra();
+    else if (t == QLatin1String("PAGAMENTO"))
+      SetDadosPagamento();
+    else if (t == QLatin1String("CANCELAMENTO DE VENDA"))
+      SetDadosCancelaVenda();
+    show(QStringLiteral("Erro: ") + ptPagviaTrans->GetStrResp());
+    MsgTerminalOperacao(c,
+                        ptPagviaTrans->GetCodResp() == QLatin1String("-1")
+                            ? QStringLiteral("Erro: Sem Conexao")
+                            : QStringLiteral("Transacao:NEGADA"),
+                        QString());
+    SetMenuTempoMsg(0);
+    break;
+  }
+  case WM_POS_ABERTURA_NAO_EFETUADA:
+    g_nextestado = 0;
+    MostraTitulo(g_titulo_menu);
+    MostraLinhaMenu(QStringLiteral("Erro:  Abertura não foi efetuada."), 2);
+    MostraLinhaMenu(QStringLiteral("     Executar ABERTURA do Terminal."), 4);
+    SetMenuTempoMsg(10);
+    break;
+  case WM_POS_PROXIMO_ESTADO:
+    g_tipo_comando = c;
+    g_nextestado = w;
+    PostaConclusao();
+    break;
+  case WM_POS_RESULTADO:
+    g_tipo_comando_impcupom = c;
+    MostraTitulo(g_titulo_menu);
+    SetDadosCompra();
+    show(QStringLiteral("Transação:") + ptPagviaTrans->GetStrResp());
+    show(QString());
+    MsgTerminalOperacao(c, QStringLiteral("Transacao:") + ptPagviaTrans->GetStrResp(), QString());
+    CopiaCupomSessao();
+    if (ImpressaoConfigurada()) {
+      ImprimirCupom(1, QString());
+      if (w == 1)
+        ExecutaImprimeCupomSegVia();
+    }
+    SetMenuTempoMsg(5);
+    break;
+  case WM_POS_IMPRIME_VIA_CLIENTE:
+    if (g_simnao == QLatin1String("1")) {
+      MostraTitulo(g_titulo_menu);
+      show(QStringLiteral("Imprimindo Via Cliente."));
+      CopiaCupomSessao();
+      ImprimirCupom(2, QString());
+      SetMenuTempoMsg(10);
+    } else {
+      if (g_impressora_manual == 0 && !g_cupom->Editor_lines_Text.isEmpty())
+        g_cupom->ImprimeViaRetida();
+      SetMenuTempoMsg(5);
+    }
+    break;
+  case WM_POS_REIMPRIME_CUPOM:
+    MostraTitulo(g_titulo_menu);
+    LerCupom();
+    ImprimirCupom(w == 0 ? 1 : w, TCupomTela::kMarcaReimpressao);
+    SetMenuTempoMsg(5);
+    break;
+  case WM_POS_REIMPRIME_VIA_ESTABELECIMENTO:
+    show(QStringLiteral("Reimprimindo Via do Estabelecimento"));
+    ImprimirCupom(1, TCupomTela::kMarcaReimpressao);
+    SetMenuTempoMsg(5);
+    ptPagviaTrans->SetTipoComandoImpCupom(g_tipo_comando_impcupom);
+    g_nextestado = w;
+    ExecutaPasso(&TfmPagviaTrans::ReimpressaoCupom, w);
+    break;
+  case WM_POS_REIMPRIME_VIA_CLIENTE:
+    show(QStringLiteral("Reimprimindo Via do Cliente"));
+    ImprimirCupom(2, TCupomTela::kMarcaReimpressao);
+    SetMenuTempoMsg(10);
+    break;
+  case WM_POS_FINALIZA_IMPRIME:
+    if (!g_cupom->Editor_lines_Text.isEmpty())
+      g_cupom->ImprimeViaRetida();
+    [[fallthrough]];
+  case WM_POS_FINALIZANDO:
+    g_nextestado = 0;
+    MostraTitulo(g_titulo_menu);
+    SetDadosCompra();
+    show(QStringLiteral("Finalizando Transação."));
+    show(QStringLiteral("Aguarde...."));
+    SetMenuTempoMsg(10);
+    break;
+  case WM_POS_FINALIZANDO_FROTA:
+    g_nextestado = 0;
+    MostraTitulo(g_titulo_menu);
+    SetDadosCompraFrota();
+    show(QStringLiteral("Finalizando Transação."));
+    show(QStringLiteral("Aguarde...."));
+    SetMenuTempoMsg(10);
+    break;
+  case WM_POS_TRANSACAO_ANDAMENTO:
+    MostraAndamento(w, c);
+    break;
+  case WM_POS_TRANSACAO_NAO_LOCALIZADA:
+    g_nextestado = 0;
+    MostraTitulo(g_titulo_menu);
+    SetDadosCancelaVenda();
+    show(QStringLiteral("Erro: Transação não localizada."));
+    SetMenuTempoMsg(0);
+    break;
+  case WM_POS_DADOS_ANTECIPACAO:
+    MostraTitulo(g_titulo_menu);
+    show(QStringLiteral(" "));
+    show(QStringLiteral("DATA  : ") + ptPagviaTrans->GetDataAntecipaReceb());
+    show(QStringLiteral("VALOR : ") + ptPagviaTrans->GetValorAntecipaReceb());
+    show(QStringLiteral(" "));
+    g_nextestado = w;
+    ExecutaPasso(TfmPagviaTrans::MaquinaDaContinuacao(WM_POS_ANTECIPACAO_RECEBIVEIS), w);
+    break;
+  case WM_POS_FONE_DIFERENTE:
+    MostraTitulo(g_titulo_menu);
+    SetDadosCompra();
+    MostraPrompt(QString(), 0, 0);
+    g_nextestado = w;
+    show(QStringLiteral("ERRO: Fone Informado diferente do confirmado."));
+    SetTempoMsgRecargacel(10);
+    break;
+  case WM_POS_CONSULTANDO_CARTAO:
+    LimpaEditor();
+    show(QStringLiteral("Consultando Cartão. Aguarde..."));
+    break;
+  case WM_POS_CONSULTANDO_CPF:
+    LimpaEditor();
+    MostraTitulo(g_titulo_menu);
+    show(QStringLiteral("Consultando CPF. Aguarde..."));
+    break;
+  case WM_POS_CONSULTANDO_PLANOS:
+    LimpaEditor();
+    MostraTitulo(g_titulo_menu);
+    show(QStringLiteral("Consultando Planos de Compra. Aguarde..."));
+    break;
+  case WM_POS_MOSTRA_DIVIDAS:
+    MostraTitulo(g_titulo_menu);
+    show(QStringLiteral("Mostrando as Dívidas no Grid."));
+    break;
+  case WM_POS_ERRO_LINHA:
+    g_nextestado = 0;
+    MostraLinhaMenu(QStringLiteral("Erro: ") + ptPagviaTrans->GetStrResp(), w);
+    SetMenuTempoMsg(0);
+    break;
+  default:
+    break;
+  }
+  AtualizaEstadoTela();
+}
+
+// ------------------------------------------------------------ debts grid
+
+void TfmTermoraVesk::DefineMostraDividas(TMostraDividasJanela f) {
+  m_mostraDividas = std::move(f);
+}

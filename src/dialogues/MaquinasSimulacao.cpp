@@ -1,0 +1,239 @@
+// Step machines of the six simulations, by card and by CPF. No simulation
+// checks the opening, asks a PIN or moves money.
+#include "TfmPagviaTrans.h"
+
+QVector<TfmPagviaTrans::TEntradaMaquina> TfmPagviaTrans::MaquinasSimulacao() {
+  return {
+      {WM_POS_SIMULACAO_SAQUE, &TfmPagviaTrans::EstadoSimulacaoSaque},
+      {WM_POS_SIMULACAO_CREDITO_PESSOAL, &TfmPagviaTrans::EstadoSimulacaoCreditoPessoal},
+      {WM_POS_SIMULACAO_SAQUE_CPF, &TfmPagviaTrans::EstadoSimulacaoSaqueCpf},
+      {WM_POS_SIMULACAO_CREDITO_PESSOAL_CPF, &TfmPagviaTrans::EstadoSimulacaoCreditoPessoalCpf},
+      {WM_POS_SIMULACAO_VENDA, &TfmPagviaTrans::EstadoSimulacaoVenda},
+      {WM_POS_SIMULACAO_VENDA_CPF, &TfmPagviaTrans::EstadoSimulacaoVendaCpf},
+  };
+}
+
+// Withdrawal and personal credit by card: card, product, amount, instalments.
+void TfmPagviaTrans::SimulacaoCartao(int c, int p_estado,
+                                     int (TfmPagviaBaseTrans::*simulacao)(const QString &,
+                                                                          const QString &,
+                                                                          const QString &,
+                                                                          const QString &)) {
+  switch (p_estado) {
+  case 1:
+    EnviaMsgEstado(WM_POS_DIGITE_CARTAO, 2, c);
+    break;
+  case 2:
+    if (!PassoConsultaCartao(c))
+      break;
+    if (GetQtdProdutoCartao() >= 2)
+      EnviaMsgEstado(WM_POS_SELECIONA_PRODUTO, 3, c);
+    else
+      Proximo(c, 5);
+    break;
+  case 3:
+    if (ProdutoEscolhidoValido())
+      Proximo(c, 5);
+    break;
+  case 5:
+    EnviaMsgEstado(WM_POS_DIGITE_VALOR, 6, c);
+    break;
+  case 6:
+    EnviaMsgEstado(WM_POS_DIGITE_PARCELA, 7, c);
+    break;
+  case 7:
+    g_tipooper = GetTipoOperProdutoSelMenu();
+    PassoHost(c, 0, 0,
+              [&] { return (this->*simulacao)(g_cartao, g_tipooper, g_senhacartao, g_valor); });
+    break;
+  default:
+    break;
+  }
+}
+
+// The same by CPF: the card of the chosen CPF product goes to the host.
+void TfmPagviaTrans::SimulacaoCpf(int c, int p_estado,
+                                  int (TfmPagviaBaseTrans::*simulacao)(const QString &,
+                                                                       const QString &,
+                                                                       const QString &,
+                                                                       const QString &)) {
+  switch (p_estado) {
+  case 1:
+    EnviaMsgEstado(WM_POS_DIGITE_CPF, 2, c);
+    break;
+  case 2:
+    if (!PassoConsultaCpf(c))
+      break;
+    if (GetQtdProdutoCpf() >= 2) {
+      EnviaMsgEstado(WM_POS_SELECIONA_PRODUTO_CPF, 3, c);
+    } else {
+      g_tipooper = GetTipoOperProdutoCpfSelMenu();
+      EnviaMsgEstado(WM_POS_DIGITE_VALOR, 6, c);
+    }
+    break;
+  case 3:
+    if (!ProdutoCpfEscolhidoValido())
+      break;
+    g_tipooper = GetTipoOperProdutoCpfSelMenu();
+    Proximo(c, 4);
+    break;
+  case 4:
+    EnviaMsgEstado(WM_POS_DIGITE_VALOR, 6, c);
+    break;
+  case 6:
+    EnviaMsgEstado(WM_POS_DIGITE_PARCELA, 7, c);
+    break;
+  case 7:
+    g_tipooper = GetTipoOperProdutoSelMenu();
+    g_cartao = GetCartaoCpfSelMenu();
+    PassoHost(c, 0, 0,
+              [&] { return (this->*simulacao)(g_cartao, g_tipooper, g_senhacartao, g_valor); });
+    break;
+  default:
+    break;
+  }
+}
+
+void TfmPagviaTrans::EstadoSimulacaoSaque(int p_estado) {
+  SimulacaoCartao(WM_POS_SIMULACAO_SAQUE, p_estado, &TfmPagviaBaseTrans::SimulacaoSaque);
+}
+
+void TfmPagviaTrans::EstadoSimulacaoCreditoPessoal(int p_estado) {
+  SimulacaoCartao(WM_POS_SIMULACAO_CREDITO_PESSOAL, p_estado,
+                  &TfmPagviaBaseTrans::SimulacaoCreditoPessoal);
+}
+
+void TfmPagviaTrans::EstadoSimulacaoSaqueCpf(int p_estado) {
+  SimulacaoCpf(WM_POS_SIMULACAO_SAQUE_CPF, p_estado, &TfmPagviaBaseTrans::SimulacaoSaque);
+}
+
+void TfmPagviaTrans::EstadoSimulacaoCreditoPessoalCpf(int p_estado) {
+  SimulacaoCpf(WM_POS_SIMULACAO_CREDITO_PESSOAL_CPF, p_estado,
+               &TfmPagviaBaseTrans::SimulacaoCreditoPessoal);
+}
+
+void TfmPagviaTrans::EstadoSimulacaoVenda(int p_estado) {
+  constexpr int c = WM_POS_SIMULACAO_VENDA;
+  auto simula = [this](int k, int w, auto chamada) {
+    PassoHost(WM_POS_SIMULACAO_VENDA, k, w,
+              [&] { return (this->*chamada)(g_cartao, g_tipooper, g_senhacartao, g_valor); });
+  };
+  switch (p_estado) {
+  case 1:
+    EnviaMsgEstado(WM_POS_DIGITE_CARTAO, 2, c);
+    break;
+  case 2:
+    if (!PassoConsultaCartao(c))
+      break;
+    if (GetQtdProdutoCartao() >= 2)
+      EnviaMsgEstado(WM_POS_SELECIONA_PRODUTO, 3, c);
+    else
+      Proximo(c, 5);
+    break;
+  case 3:
+    if (ProdutoEscolhidoValido())
+      Proximo(c, 5);
+    break;
+  case 5:
+    EnviaMsgEstado(WM_POS_DIGITE_VALOR, 6, c);
+    break;
+  case 6:
+    g_tipooper = GetTipoOperProdutoSelMenu();
+    if (g_tipooper == QLatin1String("D"))
+      simula(1, 0, &TfmPagviaBaseTrans::SimulacaoVendaDebito);
+    else
+      EnviaMsgEstado(WM_POS_SELECIONA_TIPO_VENDA, 7, c);
+    break;
+  case 7:
+    if (g_menucompra == QLatin1String("1"))
+      simula(0, 0, &TfmPagviaBaseTrans::SimulacaoVendaVista);
+    else
+      EnviaMsgEstado(WM_POS_DIGITE_PARCELA, 8, c);
+    break;
+  case 8:
+    if (g_menucompra == QLatin1String("2"))
+      simula(1, 0, &TfmPagviaBaseTrans::SimulacaoVendaParceladoLoja);
+    else
+      simula(1, 0, &TfmPagviaBaseTrans::SimulacaoVendaParceladoAdm);
+    break;
+  default:
+    break;
+  }
+}
+
+void TfmPagviaTrans::EstadoSimulacaoVendaCpf(int p_estado) {
+  constexpr int c = WM_POS_SIMULACAO_VENDA_CPF;
+  // the card of the chosen CPF product (and its token) right before the call
+  auto simula = [this](int k, auto chamada) {
+    PassoHost(WM_POS_SIMULACAO_VENDA_CPF, k, 0, [&] {
+      SetCartaoCpf(g_opmenu);
+      return (this->*chamada)(g_cartao, g_tipooper, g_senhacartao, g_valor);
+    });
+  };
+  switch (p_estado) {
+  case 1:
+    EnviaMsgEstado(WM_POS_DIGITE_CPF, 2, c);
+    break;
+  case 2:
+    if (!PassoConsultaCpf(c))
+      break;
+    if (GetQtdProdutoCpf() >= 2)
+      EnviaMsgEstado(WM_POS_SELECIONA_PRODUTO_CPF, 3, c);
+    else if (VerSenhaProdutoCpfSelMenu())
+      EnviaMsgEstado(WM_POS_DIGITE_SENHA, 4, c);
+    else
+      Proximo(c, 5);
+    break;
+  case 3:
+    if (ProdutoCpfEscolhidoValido())
+      Proximo(c, 5);
+    break;
+  case 4:
+    Proximo(c, 5);
+    break;
+  case 5:
+    EnviaMsgEstado(WM_POS_DIGITE_VALOR, 6, c);
+    break;
+  case 6:
+    g_tipooper = GetTipoOperProdutoCpfSelMenu();
+    if (g_tipooper == QLatin1String("D"))
+      simula(1, &TfmPagviaBaseTrans::SimulacaoVendaDebito);
+    else
+      EnviaMsgEstado(WM_POS_SELECIONA_TIPO_VENDA, 7, c);
+    break;
+  case 7:
+    if (g_menucompra == QLatin1String("1"))
+      simula(0, &TfmPagviaBaseTrans::SimulacaoVendaVista);
+    else
+      EnviaMsgEstado(WM_POS_DIGITE_PARCELA, 70, c);
+    break;
+  case 70:
+    if (g_menucompra == QLatin1String("1") || g_menucompra.isEmpty())
+      g_tipoproc = QStringLiteral("0");
+    else if (g_menucompra == QLatin1String("2"))
+      g_tipoproc = QStringLiteral("1");
+    else if (g_menucompra == QLatin1String("3"))
+      g_tipoproc = QStringLiteral("2");
+    g_cartao = GetCartaoCpfSelMenu();
+    g_result = ConsultaPlanoCompra(c);
+    if (g_result != 0)
+      EnviaMsgEstado(WM_POS_ERRO, 0, c);
+    else if (GetQtdListaPlanoCompra() < 2)
+      Proximo(c, 8);
+    else
+      EnviaMsgEstado(WM_POS_SELECIONA_PLANO, 71, c);
+    break;
+  case 71:
+    if (PlanoEscolhidoValido())
+      Proximo(c, 8);
+    break;
+  case 8:
+    if (g_menucompra == QLatin1String("2"))
+      simula(1, &TfmPagviaBaseTrans::SimulacaoVendaParceladoLoja);
+    else
+      simula(1, &TfmPagviaBaseTrans::SimulacaoVendaParceladoAdm);
+    break;
+  default:
+    break;
+  }
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The real main window in a temporary terminal folder wired to the simulated
+// host on a free loopback port of this process (the tests' own small
+// scenario, tests/host/TerminalSimulado.h). Keys are typed on the keyboard;
+// every wait is for a condition on the screen, never a fixed delay.
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "PastaTemp.h"
+#include "THostSimulado.h"
+#include "app/TfmTermoraVesk.h"
+#include "data/Configuracao.h"
+#include "host/TerminalSimulado.h"
+
+inline void PrintTo(const QString &s, std::ostream *os) {
+  *os << '"' << s.toStdString() << '"';
+}
+
+class JanelaHost : public ::testing::Test {
+protected:
+  PastaTemp pasta;
+  THostSimulado host;
+  quint16 porta = 0;
+  std::unique_ptr<TfmTermoraVesk> janela;
+  QStringList perguntas;
+  int resposta = IDYES;
+
+  void SetUp() override {
+    TfmApl::DefineRespostaCaixa([this](const QString &texto, const QString &, int) {
+      perguntas << texto;
+      return resposta;
+    });
+    QString erro;
+    ASSERT_TRUE(host.CarregaCenario(terminal_teste::Cenario(), &erro)) << erro.toStdString();
+    porta = host.Inicia();
+    ASSERT_NE(porta, 0);
+    Configura({});
+  }
+  void TearDown() override {
+    janela.reset();
+    TfmApl::DefineRespostaCaixa({});
+  }
+
+  // The configuration of the test terminal, campos replacing or adding fields.
+  void Configura(const QHash<QString, QString> &campos) {
+    TDataSet cfg;
+    Configuracao::PreparaDataSet(cfg);
+    cfg.Append();
+    QHash<QString, QString> valores = {{"NOME_WEBSERV", Configuracao::kNomeWebServPadrao},
+                                       {"IP", "127.0.0.1"},
+                                       {"PORTA", QString::number(porta)},
+                                       {"TIMEOUT", "5"},
+                                       {"BANDEIRA", "BANDEIRA TESTE"},
+                                       {"CODIGO_LOJA", terminal_teste::kLoja},
+                                       {"TERMINAL", terminal_teste::kTerminal},
+                                       {"DESATIVA_DOWNLOAD", "1"}};
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+      valores.insert(it.key(), it.value());
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+      cfg.FieldByName(it.key()).SetAsString(it.value());
+    cfg.Post();
+    Configuracao::CriptoSenhaOp(pasta.Caminho(), terminal_teste::kSenhaTerminal, cfg);
+    ASSERT_TRUE(Configuracao::Salva(pasta.Caminho(), cfg));
+  }
+
+  // Starts the window (after any Configura of the test).
+  void Abre() {
+    janela = std::make_unique<TfmTermoraVesk>(pasta.Caminho());
+    janela->show();
+    QCoreApplication::processEvents();
+  }
+
+  void Digita(const QString &teclas) {
+    for (QChar c : teclas) {
+      QWidget *alvo = janela->focusWidget();
+      if (!alvo || !alvo->isEnabled())
+        alvo = janela.get();
+      if (c == QLatin1Char('\r'))
+        QTest::keyClick(alvo, Qt::Key_Return);
+      else if (c == QChar(0x1b))
+        QTest::keyClick(alvo, Qt::Key_Escape);
+      else
+        QTest::keyClick(alvo, c.toLatin1());
+    }
+  }
+
+  QStringList Painel() const { return janela->edMenu->toPlainText().split(QLatin1Char('\n')); }
+  QString Titulo() const { return Painel().value(0).trimmed(); }
+  bool PainelTem(const QString &linha) const {
+    for (const QString &l : Painel())
+      if (l.trimmed() == linha.trimmed())
+        return true;
+    return false;
+  }
+  // Waits until the pane shows the line (or 10 s pass: the test fails).
+  bool Espera(const QString &linha) {
+    return QTest::qWaitFor([&] { return PainelTem(linha); }, 10000);
+  }
+  // Waits until the window asks with the given capture type.
+  bool EsperaPrompt(int tipocap) {
+    return QTest::qWaitFor([&] { return janela->g_tipocap == tipocap && janela->g_tipo_comando; },
+                           10000);
+  }
+
+  // The requests the host received for an operation.
+  QVector<TRequisicaoHost> Requisicoes(const QString &operacao) const {
+    QVector<TRequisicaoHost> r;
+    for (const TRequisicaoHost &q : host.Requisicoes())
+      if (q.operacao == operacao)
+        r << q;
+    return r;
+  }
+  static QString Param(const TRequisicaoHost &r, const QString &nome) {
+    for (const auto &p : r.parametros)
+      if (p.first == nome)
+        return p.second;
+    return {};
+  }
+};
