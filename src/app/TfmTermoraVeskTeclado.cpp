@@ -393,7 +393,10 @@ void TfmTermoraVesk::LimpaDadosTransacao() {
                      &g_menurecargacel_oper, &g_menurecargacel_prod, &g_fone1, &g_fone2})
     v->clear();
   g_qtd_menurecel = 0;
-  // Whether a PIN pad is attached comes here.
+  // A PIN pad is attached when the configuration names its model; the
+  // session then skips the confirmation after a PIN typed on it.
+  g_naopede_simnao = g_terminal_tipo.trimmed().compare(QLatin1String("KEYPADYD511DS"),
+                                                       Qt::CaseInsensitive) == 0;
   if (ptPagviaTrans)
     ptPagviaTrans->InicializaVarTrans();
   AtualizaEstadoTela();
