@@ -395,8 +395,8 @@ void TfmTermoraVesk::LimpaDadosTransacao() {
   g_qtd_menurecel = 0;
   // A PIN pad is attached when the configuration names its model; the
   // session then skips the confirmation after a PIN typed on it.
-  g_naopede_simnao = g_terminal_tipo.trimmed().compare(QLatin1String("KEYPADYD511DS"),
-                                                       Qt::CaseInsensitive) == 0;
+  g_naopede_simnao =
+      g_terminal_tipo.trimmed().compare(QLatin1String("KEYPADYD511DS"), Qt::CaseInsensitive) == 0;
   if (ptPagviaTrans)
     ptPagviaTrans->InicializaVarTrans();
   AtualizaEstadoTela();
@@ -430,8 +430,13 @@ void TfmTermoraVesk::TimerTimer() {
     return;
   if (g_tempo_msg > 0) {
     --g_tempo_msg;
-    if (g_tempo_msg == 0)
-      MontaMenu(g_menutmp); // the timed message ends: back to the last menu
+    if (g_tempo_msg == 0) {
+      // the timed message ends: back to the last menu, and the keys are read
+      // in that menu again (a result and its client-copy answer each took a
+      // digit off the path)
+      g_estado_menu = g_menutmp;
+      MontaMenu(g_menutmp);
+    }
   }
   if (g_tempo_msg_recargacel > 0) {
     --g_tempo_msg_recargacel;
