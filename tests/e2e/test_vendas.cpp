@@ -16,6 +16,18 @@
 
 namespace {
 
+// With TERMORA_FOTOS naming a folder (a run under xvfb-run on the xcb
+// platform), the screen is photographed there for a person to look at.
+void Fotografa(const QString &nome) {
+  const QString pasta = qEnvironmentVariable("TERMORA_FOTOS");
+  if (pasta.isEmpty())
+    return;
+  QCoreApplication::processEvents();
+  QProcess::execute(QStringLiteral("import"),
+                    {QStringLiteral("-window"), QStringLiteral("root"),
+                     pasta + QLatin1Char('/') + nome + QStringLiteral(".png")});
+}
+
 QString TextoPdf(const QString &arquivo) {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
@@ -120,10 +132,12 @@ TEST_F(Vendas, DebitSaleByCardPrintsBothCopiesAndReturnsToTheMenu) {
   EXPECT_TRUE(PainelTem("Produto : DEBITO"));
   EXPECT_TRUE(PainelTem("Valor   : 10,00"));
   EXPECT_TRUE(PainelTem("Confirma Transação ?"));
+  Fotografa("venda-confirma");
   Digita("1");
   ASSERT_TRUE(EsperaTexto("Transação:TRANSACAO APROVADA")) << Painel().join("\n").toStdString();
   // the merchant's copy at once, then the client-copy question
   ASSERT_TRUE(EsperaPrompt(9));
+  Fotografa("venda-via-cliente");
   EXPECT_TRUE(PainelTem("Imprime Via do Cliente ?"));
   ASSERT_EQ(trabalhos.size(), 1);
   Digita("1");
@@ -338,6 +352,7 @@ TEST_F(Vendas, FleetSaleThroughTheDialog) {
     fm.cbProduto->setCurrentIndex(0);
     QTest::keyClicks(fm.edCombQtd, "45000");
     QTest::keyClicks(fm.edCombValor, "5990");
+    Fotografa("frota-dialogo");
     QTest::keyClick(fm.btInserirLista, Qt::Key_Return);
   });
   Digita("31");
@@ -347,6 +362,7 @@ TEST_F(Vendas, FleetSaleThroughTheDialog) {
   EXPECT_TRUE(PainelTem("Placa   : ABC1D23"));
   EXPECT_TRUE(PainelTem("Hodomêt.: 154300"));
   EXPECT_TRUE(PainelTem("Valor   : 269,55"));
+  Fotografa("frota-senha");
   Digita(QString::fromLatin1(cenario_vendas::kPinFrota) + "\r");
   ASSERT_TRUE(EsperaPrompt(9));
   EXPECT_TRUE(PainelTem("Confirma Transação ?"));
