@@ -35,6 +35,15 @@ QString TextoPdf(const QString &arquivo) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The non-empty lines of a PDF's text, trimmed.
+QStringList Linhas(const QString &texto) {
+  QStringList r;
+  for (const QString &l : texto.split(QLatin1Char('\n')))
+    if (!l.trimmed().isEmpty())
+      r << l.trimmed();
+  return r;
+}
+
 class Vendas : public JanelaHost {
 protected:
   QStringList trabalhos; // one PDF file per print job
@@ -143,10 +152,14 @@ TEST_F(Vendas, DebitSaleByCardPrintsBothCopiesAndReturnsToTheMenu) {
   Digita("1");
   ASSERT_TRUE(QTest::qWaitFor([&] { return trabalhos.size() == 2; }, 10000));
   const QString via1 = TextoPdf(trabalhos[0]), via2 = TextoPdf(trabalhos[1]);
-  EXPECT_TRUE(via1.contains("VENDADEBITO")) << via1.toStdString();
-  EXPECT_TRUE(via1.contains("VIA ESTABELECIMENTO"));
+  // one receipt line per host line, in the host's order
+  const QStringList linhas1 = Linhas(via1);
+  const qsizetype titulo = linhas1.indexOf("VENDADEBITO");
+  ASSERT_GE(titulo, 0) << via1.toStdString();
+  EXPECT_GT(linhas1.indexOf("VALOR R$ 10,00"), titulo);
+  EXPECT_GT(linhas1.indexOf("VIA ESTABELECIMENTO"), linhas1.indexOf("VALOR R$ 10,00"));
   EXPECT_FALSE(via1.contains("VIA CLIENTE"));
-  EXPECT_TRUE(via2.contains("VIA CLIENTE")) << via2.toStdString();
+  EXPECT_GE(Linhas(via2).indexOf("VIA CLIENTE"), 0) << via2.toStdString();
 
   const auto venda = Requisicoes("VendaDebito");
   ASSERT_EQ(venda.size(), 1);
@@ -370,7 +383,7 @@ TEST_F(Vendas, FleetSaleThroughTheDialog) {
   ASSERT_TRUE(EsperaTexto("Transação:TRANSACAO APROVADA")) << Painel().join("\n").toStdString();
   Roteiro({{9, "1"}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return trabalhos.size() == 2; }, 10000));
-  EXPECT_TRUE(TextoPdf(trabalhos[0]).contains("VENDAFROTA"));
+  EXPECT_GE(Linhas(TextoPdf(trabalhos[0])).indexOf("VENDAFROTA"), 0);
 
   const auto venda = Requisicoes("VendaFrota");
   ASSERT_EQ(venda.size(), 1);
