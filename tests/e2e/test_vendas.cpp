@@ -209,6 +209,21 @@ TEST_F(Vendas, CreditSaleTypesByCardReachTheirOwnSale) {
   }
 }
 
+TEST_F(Vendas, AProductWithACvcAsksItAndTheHostChecksIt) {
+  AbreAberto();
+  Digita("31");
+  Roteiro({{1, QString::fromLatin1(cenario_vendas::kCartaoCvc) + "\r"}, {7, "1"}, {6, "990\r"}});
+  ASSERT_TRUE(EsperaPrompt(4));
+  EXPECT_TRUE(PainelTem("Digite CVC:"));
+  EXPECT_EQ(janela->edTexto->echoMode(), QLineEdit::Password);
+  Roteiro({{4, QString::fromLatin1(cenario_vendas::kCvc) + "\r"}, {9, "1"}});
+  ASSERT_TRUE(EsperaTexto("Transação:TRANSACAO APROVADA")) << Painel().join("\n").toStdString();
+  const auto venda = Requisicoes("VendaVista");
+  ASSERT_EQ(venda.size(), 1);
+  EXPECT_EQ(Param(venda[0], "p_cvc"), "***");
+  EXPECT_EQ(Param(venda[0], "p_valor"), "990");
+}
+
 TEST_F(Vendas, SaleByCpfWithThePlanMenu) {
   AbreAberto();
   Digita("39");
