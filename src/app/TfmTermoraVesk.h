@@ -306,6 +306,8 @@ private:
   bool MostraMenuValoresRecarga(int lParam);
   void Pergunta(const QString &texto, int continuacao);
   void MostraAndamento(int wParam, int lParam);
+  // The fleet sale dialog of WM_POS_VENDA_FROTA (TfmTermoraVeskFrota.cpp).
+  void TrataVendaFrota(const TMensagemJanela &m);
   void CopiaCupomSessao();
   // The PIN pad's display during an operation that uses it.
   void MsgTerminalOperacao(int continuacao, const QString &l1, const QString &l2);

@@ -174,7 +174,8 @@ bool TfmTermoraVesk::TrataMensagemDialogo(const TMensagemJanela &m) {
   case TTipoMensagem::Estado:
     switch (m.Numero()) {
     case WM_POS_VENDA_FROTA:
-      return false; // the fleet sale dialog answers it
+      TrataVendaFrota(m);
+      return true;
     default:
       TrataEstado(m);
       return true;

@@ -390,22 +390,24 @@ void TfmTermoraVesk::ExecutaSimulacaoCreditoPessoalCpf() {
                   &TfmPagviaTrans::EstadoSimulacaoCreditoPessoalCpf);
 }
 void TfmTermoraVesk::ExecutaOperFinanVenda() {
-  ExecutaOperacao(QStringLiteral("VENDA"), true);
+  ExecutaOperacao(QStringLiteral("VENDA"), true, &TfmPagviaTrans::OpFinanceiraVenda);
 }
 void TfmTermoraVesk::ExecutaOperFinanVendaCpf() {
-  ExecutaOperacao(QStringLiteral("VENDA PELO CPF"), true);
+  ExecutaOperacao(QStringLiteral("VENDA PELO CPF"), true, &TfmPagviaTrans::OpFinanceiraVendaCpf);
 }
 void TfmTermoraVesk::ExecutaOperFinanProdFinSaque() {
-  ExecutaOperacao(QStringLiteral("SAQUE"), true);
+  ExecutaOperacao(QStringLiteral("SAQUE"), true, &TfmPagviaTrans::OpFinanceiraSaque);
 }
 void TfmTermoraVesk::ExecutaOperFinanProdFinSaqueCpf() {
-  ExecutaOperacao(QStringLiteral("SAQUE PELO CPF"), true);
+  ExecutaOperacao(QStringLiteral("SAQUE PELO CPF"), true, &TfmPagviaTrans::OpFinanceiraSaqueCpf);
 }
 void TfmTermoraVesk::ExecutaOperFinanProdFinCreditoPessoal() {
-  ExecutaOperacao(QStringLiteral("CREDITO PESSOAL"), true);
+  ExecutaOperacao(QStringLiteral("CREDITO PESSOAL"), true,
+                  &TfmPagviaTrans::OpFinanceiraCreditoPessoal);
 }
 void TfmTermoraVesk::ExecutaOperFinanProdFinCreditoPessoalCpf() {
-  ExecutaOperacao(QStringLiteral("CREDITO PESSOAL PELO CPF"), true);
+  ExecutaOperacao(QStringLiteral("CREDITO PESSOAL PELO CPF"), true,
+                  &TfmPagviaTrans::OpFinanceiraCreditoPessoalCpf);
 }
 void TfmTermoraVesk::ExecutaOperFinanPagamentoConta() {
   ExecutaOperacao(QStringLiteral("PAGAMENTO"), true, &TfmPagviaTrans::OpFinanceiraPagamentoConta);

@@ -397,6 +397,8 @@ void TfmTermoraVesk::LimpaDadosTransacao() {
                      &g_menurecargacel_oper, &g_menurecargacel_prod, &g_fone1, &g_fone2})
     v->clear();
   g_qtd_menurecel = 0;
+  // A PIN pad is attached when the configured pad is open; the session then
+  // skips the confirmation after a PIN typed on it.
   g_naopede_simnao = TerminalAtivo();
   if (ptPagviaTrans)
     ptPagviaTrans->InicializaVarTrans();

@@ -168,6 +168,16 @@ public:
   void OpFinanceiraSaqueCpf(int p_estado);
   void OpFinanceiraCreditoPessoal(int p_estado);
   void OpFinanceiraCreditoPessoalCpf(int p_estado);
+  // A PIN pad is attached: what the main window handed over with the values
+  // (SetNaoPedeSimNao). With one, a product that asks for the PIN skips the
+  // confirmation question (the PIN was typed on the PIN pad itself).
+  virtual bool PinpadConectado() const { return g_naopede_simnao; }
+  // The operation kinds the sales, withdrawals and personal credit know.
+  static bool TipoOperValido(const QString &p_tipooper);
+  // An amount in cents the amount prompt can give: 1 to 15 digits, above zero.
+  static bool ValorValido(const QString &p_valor);
+  // A number of instalments the instalment prompt can give: 1 to 99.
+  static bool ParcelaValida(const QString &p_parcela);
   // payments, anticipation, top-ups, loyalty (MaquinasOperacoes.cpp)
   void OpFinanceiraPagamentoConta(int p_estado);
   void OpFinanceiraAntecipacaoRecebiveis(int p_estado);
@@ -262,6 +272,27 @@ private:
   void Cancelamento(int continuacao, int p_estado, const TDefCancelamento &def);
   // The journal holds an accepted record of g_nrodoc already marked cancelled.
   bool TransacaoJaCancelada();
+  // sales, withdrawals and personal credit (MaquinasVenda.cpp)
+  using TChamadaCartao = int (TfmPagviaBaseTrans::*)(const QString &, const QString &,
+                                                     const QString &, const QString &);
+  void EstadoVenda(int p_estado);
+  void EstadoVendaCpf(int p_estado);
+  void EstadoSaque(int p_estado);
+  void EstadoSaqueCpf(int p_estado);
+  void EstadoCreditoPessoal(int p_estado);
+  void EstadoCreditoPessoalCpf(int p_estado);
+  void EstadoVendaGeral(int continuacao, int p_estado, bool cpf);
+  void EstadoVendaFrota(int p_estado);
+  void EstadoProdutoFinanceiro(int continuacao, int p_estado, TChamadaCartao chamada, bool cpf,
+                               bool saque);
+  bool PassoSenhaConfirmacao(int continuacao, int p_estado, bool cpf);
+  bool PassoConsultaProdutos(int continuacao, bool cpf);
+  void PassoPlanoCompra(int continuacao, int estadoMenu, int proximo);
+  void PassoVenda(int continuacao, bool cpf);
+  QString TipoOperEscolhido(bool cpf) const;
+  void RecusaLocal(const QString &texto);
+  void RecusaTipoOper(int continuacao);
+  void DefineTipoProc();
 
   QObject *g_hande;
   int g_postadas = 0;

@@ -216,7 +216,8 @@ int TRegrasHost::Aceita(TParametrosHost &p, const QString &texto) {
   return 0;
 }
 
-// Two copies separated by "|": the store's and the customer's.
+// Two copies separated by "|": the store's and the customer's. A terminal
+// ends a receipt line at "@" (and drops CR LF, kept for people reading logs).
 QString TRegrasHost::Cupom(const QString &titulo, const TParametrosHost &p,
                            const QString &corpo) const {
   const QString nome = S(g_cenario, "nome_estabelecimento");
@@ -231,8 +232,9 @@ QString TRegrasHost::Cupom(const QString &titulo, const TParametrosHost &p,
           .arg(data.left(2), data.mid(2, 2), data.mid(4), hora.left(2), hora.mid(2, 2),
                hora.mid(4)) +
       QStringLiteral("NSU REDE %1\r\n").arg(p.Valor(QStringLiteral("p_nsu_rede")));
-  return cabeca + corpo + QStringLiteral("VIA ESTABELECIMENTO|") + cabeca + corpo +
-         QStringLiteral("VIA CLIENTE");
+  QString cupom = cabeca + corpo + QStringLiteral("VIA ESTABELECIMENTO|") + cabeca + corpo +
+                 QStringLiteral("VIA CLIENTE");
+  return cupom.replace(QStringLiteral("\r\n"), QStringLiteral("@\r\n"));
 }
 
 TDesfecho TRegrasHost::Desfecho(const QString &operacao, const TParametrosHost &p) const {
