@@ -23,6 +23,7 @@ class QTimer;
 class QWidget;
 class TMensagemJanela;
 class TCupomTela;
+class TTelaListaTrans;
 
 class TfmTermoraVesk : public TfmApl {
   Q_OBJECT
@@ -115,6 +116,9 @@ public:
   // messages, the hand-over of the captured values before each step, and the
   // one rule for what arrives while a step or a host call runs.
   TfmPagviaTrans *ptPagviaTrans = nullptr;
+  // The journal window "TRANSAÇÃO" (F2) and its "Gerar Arquivo".
+  TTelaListaTrans *g_telaListaTrans = nullptr;
+  void btGeraArquivoClick();
   void EnviaDadosTrans();
   // Calls a step machine of the session; messages and keys that arrive while
   // it (or any host call) runs wait and are delivered in order afterwards.

@@ -200,14 +200,19 @@ void TfmTermoraVesk::TrataContinuacao(int numero) {
   } else {
     EnviaDadosTrans();
   }
-  // The prompt is disarmed while its step runs: a second Enter before the
-  // next prompt arrives posts nothing. A step that posts nothing (a menu
-  // number outside the list) leaves the same prompt armed again.
+  // The prompt is disarmed while its step runs: keys typed before the next
+  // prompt arrives neither post again nor change the values just handed
+  // over. A step that posts nothing (a menu number outside the list, an
+  // answer other than 1 or 2) leaves the same prompt armed again.
+  const int tipocap = g_tipocap;
   g_tipo_comando = 0;
+  g_tipocap = 0;
   const int postadas = ptPagviaTrans->MensagensPostadas();
   ExecutaPasso(maquina, numero == WM_POS_IMPRIME_CUPOM_SEG_VIA ? 2 : g_nextestado);
-  if (ptPagviaTrans->MensagensPostadas() == postadas && g_tipo_comando == 0 && g_tipocap > 0)
+  if (ptPagviaTrans->MensagensPostadas() == postadas && g_tipo_comando == 0 && g_tipocap == 0) {
+    g_tipocap = tipocap;
     g_tipo_comando = numero;
+  }
 }
 
 void TfmTermoraVesk::EnviaDadosTrans() {

@@ -87,6 +87,9 @@ protected:
         QTest::keyClick(alvo, Qt::Key_Escape);
       else
         QTest::keyClick(alvo, c.toLatin1());
+      // what the key posted is delivered before the next key, as between two
+      // real key presses
+      QCoreApplication::processEvents();
     }
   }
 

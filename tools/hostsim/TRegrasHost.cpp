@@ -271,6 +271,12 @@ int TRegrasHost::Atende(const QString &operacao, TParametrosHost &p) {
     if (!achou)
       return Recusa(p, 3, QStringLiteral("ESTABELECIMENTO OU TERMINAL INVALIDO"));
   }
+  // "resultados": {"<operation>": {"resultado": n, "texto": "..."}} answers
+  // that operation with result n and the text, whatever else it would do.
+  const QJsonObject fixo =
+      g_cenario.value(QLatin1String("resultados")).toObject().value(operacao).toObject();
+  if (!fixo.isEmpty())
+    return Recusa(p, fixo.value(QLatin1String("resultado")).toInt(), S(fixo, "texto"));
 
   const QJsonObject versao = g_cenario.value(QLatin1String("versao")).toObject();
   if (operacao == QLatin1String("Abertura")) {
@@ -456,8 +462,12 @@ int TRegrasHost::Transacao(const QString &operacao, TParametrosHost &p) {
         prod = &d;
     if (!prod && !c->produtos.isEmpty())
       return Recusa(p, 12, QStringLiteral("PRODUTO INVALIDO"));
+    // A simulation moves no money: the terminal asks no PIN for it, and one
+    // is checked only when it was sent.
+    const bool semSenhaSimulacao = operacao.startsWith(QLatin1String("Simulacao")) &&
+                                   p.Valor(QStringLiteral("p_senha")).isEmpty();
     if (prod && prod->ver_senha == QLatin1String("1") && TemParametro(operacao, "p_senha") &&
-        !SenhaConfere(*c, p.Valor(QStringLiteral("p_senha"))))
+        !semSenhaSimulacao && !SenhaConfere(*c, p.Valor(QStringLiteral("p_senha"))))
       return Recusa(p, 55, QStringLiteral("SENHA INVALIDA"));
     if (prod && prod->ver_cvc == QLatin1String("1") && TemParametro(operacao, "p_cvc") &&
         p.Valor(QStringLiteral("p_cvc")) != c->cvc)
