@@ -4,6 +4,7 @@
 // call of the same query on a session alone. The difference is the window's
 // share of the operation.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -67,11 +68,21 @@ void Digita(TfmTermoraVesk &j, const QString &teclas) {
       QTest::keyClick(alvo, Qt::Key_Return);
     else
       QTest::keyClick(alvo, c.toLatin1());
+    QCoreApplication::processEvents(); // as between two real key presses
   }
 }
 
+// Runs the event loop until the condition holds (no sleeping between
+// checks, so the figure is the operation's and not the poll's).
 bool Espera(const std::function<bool()> &condicao) {
-  return QTest::qWaitFor(condicao, 10000);
+  QElapsedTimer relogio;
+  relogio.start();
+  while (!condicao()) {
+    if (relogio.elapsed() > 10000)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+  return true;
 }
 
 void BM_SaldoPelaJanela(benchmark::State &state) {
@@ -92,7 +103,7 @@ void BM_SaldoPelaJanela(benchmark::State &state) {
     state.ResumeTiming();
     Digita(janela, QStringLiteral("\r"));
     if (!Espera(
-            [&] { return janela.edMenu->toPlainText().contains(QLatin1String("Transação:")); })) {
+            [&] { return janela.edMenu->toPlainText().contains(QStringLiteral("Transação:")); })) {
       state.SkipWithError("sem resultado na tela");
       break;
     }

@@ -19,23 +19,9 @@ protected:
     TerminalSimulado::SetUp();
     t = std::make_unique<TfmPagviaTrans>(pasta.Caminho(), &janela);
   }
-  // The tests' scenario with two CPFs (three products; one product) and
-  // three purchase plans; extra fixes answers ("resultados").
+  // The tests' scenario with CPFs and plans; extra fixes answers ("resultados").
   void CenarioCpf(const QJsonObject &extra = {}) {
-    QJsonObject c = terminal_teste::Cenario();
-    c["cpfs"] = QJsonDocument::fromJson(R"([
-      {"cpf": "12345678909", "cartoes": [{"numero": "6035740000000011", "token": "TK11"},
-                                         {"numero": "6035740000000029", "token": "TK29"}],
-       "dividas": [{"cartao": "6035740000000011", "id_produto": "01", "nome": "MARIA",
-                    "id_transacao": "900001", "id_fatura": "20240001", "tipo": "FATURA",
-                    "datalan": "10/02/2024", "dataven": "10/03/2024", "valor": "35090",
-                    "juros": "0", "multa": "0", "desconto": "0", "total": "35090"}]},
-      {"cpf": "98765432100", "cartoes": [{"numero": "6035740000000029", "token": "TK29"}],
-       "dividas": []}])")
-                    .array();
-    c["planos"] = QJsonDocument::fromJson(R"([{"id_plano_compra": "101", "descricao": "3X"},
-      {"id_plano_compra": "102", "descricao": "6X"}, {"id_plano_compra": "103", "descricao": "10X"}])")
-                      .array();
+    QJsonObject c = terminal_teste::CenarioCpf();
     for (auto it = extra.begin(); it != extra.end(); ++it)
       c[it.key()] = it.value();
     ASSERT_TRUE(host.CarregaCenario(c));
@@ -277,6 +263,7 @@ TEST_F(Maquinas, SimulationsByCardAndByCpf) {
         {3, menu("1"), {{WM_POS_PROXIMO_ESTADO, 5, 0}}},
         {5, nada, {{WM_POS_DIGITE_VALOR, 6, 0}}},
         {6, valor, {{WM_POS_SELECIONA_TIPO_VENDA, 7, 0}}},
+        {7, [](TfmPagviaTrans &t) { t.SetMenuCompra("4"); }, {}}, // not on the menu
         {7, [](TfmPagviaTrans &t) { t.SetMenuCompra("3"); }, {{WM_POS_DIGITE_PARCELA, 70, 0}}},
         {70, nada, {{WM_POS_CONSULTANDO_PLANOS, -1, 0}, {WM_POS_SELECIONA_PLANO, 71, 0}}},
         {71, [](TfmPagviaTrans &t) { t.SetMenuPlanoCompra("4"); }, {}},

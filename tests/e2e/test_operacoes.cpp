@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "JanelaHost.h"
+#include "TextoPdf.h"
 #include "app/TCupomTela.h"
 #include "app/TfmPagviaServListaDividas.h"
 #include "dialogues/ArquivoListaRecargacel.h"
@@ -19,31 +20,13 @@
 
 namespace {
 
-QString TextoPdf(const QString &arquivo) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 class Operacoes : public JanelaHost {
 protected:
   QStringList pdfs; // one file per print job, in order
 
   void SetUp() override {
     JanelaHost::SetUp();
-    QJsonObject c = terminal_teste::Cenario();
-    c["cpfs"] = QJsonDocument::fromJson(R"([
-      {"cpf": "12345678909", "cartoes": [{"numero": "6035740000000011", "token": "TK11"},
-                                         {"numero": "6035740000000029", "token": "TK29"}],
-       "dividas": [{"cartao": "6035740000000011", "id_produto": "01", "nome": "MARIA",
-                    "id_transacao": "900001", "id_fatura": "20240001", "tipo": "FATURA",
-                    "datalan": "10/02/2024", "dataven": "10/03/2024", "valor": "35090",
-                    "juros": "0", "multa": "0", "desconto": "0", "total": "35090"}]}])")
-                    .array();
-    c["planos"] = QJsonDocument::fromJson(R"([{"id_plano_compra": "101", "descricao": "3X"},
-      {"id_plano_compra": "102", "descricao": "6X"}])")
-                      .array();
+    const QJsonObject c = terminal_teste::CenarioCpf();
     ASSERT_TRUE(host.CarregaCenario(c));
   }
 
