@@ -49,7 +49,7 @@ protected:
     p.Define("p_codprod", "02");
     p.Define("p_senha", SenhaTransporte(pin));
     EXPECT_EQ(Chama("ConsultaSaldoDebito", p), 0);
-    return p.Valor("p_strcupom").section("SALDO DISPONIVEL R$ ", 1).section("\r\n", 0, 0);
+    return p.Valor("p_strcupom").section("SALDO DISPONIVEL R$ ", 1).section("@", 0, 0);
   }
 };
 
