@@ -231,9 +231,11 @@ QString TRegrasHost::Cupom(const QString &titulo, const TParametrosHost &p,
           .arg(data.left(2), data.mid(2, 2), data.mid(4), hora.left(2), hora.mid(2, 2),
                hora.mid(4)) +
       QStringLiteral("NSU REDE %1\r\n").arg(p.Valor(QStringLiteral("p_nsu_rede")));
-  // the terminal ends a receipt line at "@" (and ignores CR and LF)
-  const QString via = QString(cabeca + corpo).replace(QLatin1String("\r\n"), QLatin1String("@"));
-  return via + QStringLiteral("VIA ESTABELECIMENTO@|") + via + QStringLiteral("VIA CLIENTE@");
+  // the terminal ends a receipt line at "@" and ignores CR and LF
+  const QString via =
+      QString(cabeca + corpo).replace(QLatin1String("\r\n"), QLatin1String("@\r\n"));
+  return via + QStringLiteral("VIA ESTABELECIMENTO@\r\n|") + via +
+         QStringLiteral("VIA CLIENTE@\r\n");
 }
 
 TDesfecho TRegrasHost::Desfecho(const QString &operacao, const TParametrosHost &p) const {
