@@ -287,6 +287,8 @@ private:
   void EntregaAdiadas();
   // The key waits when a step or a host call runs; true when it was kept.
   bool AdiaTecla(int codigo, bool funcao);
+  struct TAdiada;
+  bool Adia(const TAdiada &a);
   QString Campo(const QString &nome);
   bool TrataMenuPrincipal(QChar tecla);
   bool TrataMenuConsulta(QChar tecla);
@@ -321,5 +323,7 @@ private:
   };
   QVector<TAdiada> m_adiadas;
   bool m_entregando = false;
+  // The item being delivered from the queue goes through.
+  bool m_liberada = false;
   TMostraDividasJanela m_mostraDividas;
 };
