@@ -193,7 +193,8 @@ void TCupomTela::ImprimirLinhaSeparadorCupom() {
 
 void TCupomTela::LimpaEditor() {
   Editor_lines_Text.clear();
-  if (m_editor)
+  // an empty pane is not redrawn
+  if (m_editor && !m_editor->document()->isEmpty())
     m_editor->clear();
 }
 

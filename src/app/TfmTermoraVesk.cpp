@@ -23,6 +23,8 @@
 
 #include "TCupomTela.h"
 #include "TfmPagviaServListaDividas.h"
+#include "host/janela/TTelaListaTrans.h"
+#include "host/janela/TfmListaTransacao.h"
 #include "TMensagemJanela.h"
 #include "data/Configuracao.h"
 
@@ -118,6 +120,8 @@ TfmTermoraVesk::~TfmTermoraVesk() {
   FinalizaTerminal();
   if (m_trayIcon)
     m_trayIcon->hide();
+  if (g_telaListaTrans)
+    g_telaListaTrans->FinalizaForm();
   if (ptPagviaTrans)
     ptPagviaTrans->FinalizaForm();
 }
@@ -140,6 +144,9 @@ void TfmTermoraVesk::FormCreate() {
   g_fmDownLoad = false;
   ImportaConfiguracaoJava();
   ptPagviaTrans = new TfmPagviaTrans(Pasta(), this, this);
+  g_telaListaTrans = new TTelaListaTrans(ptPagviaTrans, this);
+  connect(ptPagviaTrans, &TfmPagviaBaseTrans::GerarArquivo, this,
+          &TfmTermoraVesk::btGeraArquivoClick);
   ptPagviaTrans->DefineMostraDividas(
       [this](const QString &cpf, const ArrayOfListaDividas &lista) {
         return m_mostraDividas(cpf, lista);

@@ -26,6 +26,7 @@ class TPagviaTerminal;
 class TCupomTela;
 class TfmDownLoadFileVersao;
 class TfmPagviaBaseTrans;
+class TTelaListaTrans;
 
 class TfmTermoraVesk : public TfmApl {
   Q_OBJECT
@@ -132,6 +133,9 @@ public:
   // messages, the hand-over of the captured values before each step, and the
   // one rule for what arrives while a step or a host call runs.
   TfmPagviaTrans *ptPagviaTrans = nullptr;
+  // The journal window "TRANSAÇÃO" (F2) and its "Gerar Arquivo".
+  TTelaListaTrans *g_telaListaTrans = nullptr;
+  void btGeraArquivoClick();
   void EnviaDadosTrans();
   // Calls a step machine of the session; messages and keys that arrive while
   // it (or any host call) runs wait and are delivered in order afterwards.
@@ -314,6 +318,8 @@ private:
   void EntregaAdiadas();
   // The key waits when a step or a host call runs; true when it was kept.
   bool AdiaTecla(int codigo, bool funcao);
+  struct TAdiada;
+  bool Adia(const TAdiada &a);
   QString Campo(const QString &nome);
   bool TrataMenuPrincipal(QChar tecla);
   bool TrataMenuConsulta(QChar tecla);
@@ -359,5 +365,7 @@ private:
   };
   QVector<TAdiada> m_adiadas;
   bool m_entregando = false;
+  // The item being delivered from the queue goes through.
+  bool m_liberada = false;
   TMostraDividasJanela m_mostraDividas;
 };

@@ -89,43 +89,45 @@ void TfmTermoraVesk::EntregaAdiadas() {
   m_entregando = true;
   while (!Ocupada() && !m_adiadas.isEmpty()) {
     const TAdiada a = m_adiadas.takeFirst();
+    m_liberada = true; // this one goes through, whatever waits behind it
     if (!a.tecla)
       TrataMensagem(TMensagemJanela(a.numero, a.wParam, a.lParam));
     else if (a.funcao)
       TrataTeclaFuncao(a.numero);
     else
       ProcessaTecla(QChar(a.numero));
+    m_liberada = false;
   }
   m_entregando = false;
 }
 
-bool TfmTermoraVesk::AdiaTecla(int codigo, bool funcao) {
-  if (!Ocupada()) {
-    // keys kept earlier go first
-    if (!m_adiadas.isEmpty() && !m_entregando)
-      EntregaAdiadas();
-    if (!Ocupada())
-      return false;
+bool TfmTermoraVesk::Adia(const TAdiada &a) {
+  if (m_liberada) {
+    m_liberada = false;
+    return false;
   }
+  // nothing overtakes what already waits
+  if (!Ocupada() && m_adiadas.isEmpty())
+    return false;
+  m_adiadas.append(a);
+  if (!Ocupada())
+    EntregaAdiadas();
+  return true;
+}
+
+bool TfmTermoraVesk::AdiaTecla(int codigo, bool funcao) {
   TAdiada a;
   a.tecla = true;
   a.funcao = funcao;
   a.numero = codigo;
-  m_adiadas.append(a);
-  return true;
+  return Adia(a);
 }
 
 void TfmTermoraVesk::TrataMensagem(const TMensagemJanela &m) {
-  if (Ocupada() && !MensagensJanela::EhAviso(m.Numero())) {
-    m_adiadas.append({false, false, m.Numero(), m.WParam(), m.LParam()});
+  // the notices of a call are shown at once, everything else in its turn
+  if (!MensagensJanela::EhAviso(m.Numero()) &&
+      Adia({false, false, m.Numero(), m.WParam(), m.LParam()}))
     return;
-  }
-  if (!m_adiadas.isEmpty() && !m_entregando && !MensagensJanela::EhAviso(m.Numero())) {
-    // what waited comes first
-    m_adiadas.append({false, false, m.Numero(), m.WParam(), m.LParam()});
-    EntregaAdiadas();
-    return;
-  }
   if (m.Numero() == m_conclusaoPendente)
     m_conclusaoPendente = 0;
   // A handler's own lines let pending messages run: they wait until it ends.
@@ -133,8 +135,11 @@ void TfmTermoraVesk::TrataMensagem(const TMensagemJanela &m) {
   switch (m.Numero()) {
   case WM_POS_TECLA_PINPAD: {
     --m_passos;
-    // A PIN pad key counts exactly as the same key typed.
+    // A PIN pad key counts exactly as the same key typed, in the message's
+    // turn.
+    m_liberada = true;
     TrataTeclaPinpad(m.WParam());
+    m_liberada = false;
     ++m_passos;
     break;
   }
@@ -204,14 +209,19 @@ void TfmTermoraVesk::TrataContinuacao(int numero) {
   } else {
     EnviaDadosTrans();
   }
-  // The prompt is disarmed while its step runs: a second Enter before the
-  // next prompt arrives posts nothing. A step that posts nothing (a menu
-  // number outside the list) leaves the same prompt armed again.
+  // The prompt is disarmed while its step runs: keys typed before the next
+  // prompt arrives neither post again nor change the values just handed
+  // over. A step that posts nothing (a menu number outside the list, an
+  // answer other than 1 or 2) leaves the same prompt armed again.
+  const int tipocap = g_tipocap;
   g_tipo_comando = 0;
+  g_tipocap = 0;
   const int postadas = ptPagviaTrans->MensagensPostadas();
   ExecutaPasso(maquina, numero == WM_POS_IMPRIME_CUPOM_SEG_VIA ? 2 : g_nextestado);
-  if (ptPagviaTrans->MensagensPostadas() == postadas && g_tipo_comando == 0 && g_tipocap > 0)
+  if (ptPagviaTrans->MensagensPostadas() == postadas && g_tipo_comando == 0 && g_tipocap == 0) {
+    g_tipocap = tipocap;
     g_tipo_comando = numero;
+  }
 }
 
 void TfmTermoraVesk::EnviaDadosTrans() {
@@ -480,9 +490,11 @@ void TfmTermoraVesk::TrataEstado(const TMensagemJanela &m) {
     SetMenuTempoMsg(10);
     break;
   case WM_POS_PROXIMO_ESTADO:
+    // the step goes on as if the operator had confirmed, once
     g_tipo_comando = c;
     g_nextestado = w;
-    PostaConclusao();
+    m_conclusaoPendente = c;
+    TMensagemJanela::Posta(this, c);
     break;
   case WM_POS_RESULTADO:
     g_tipo_comando_impcupom = c;

@@ -8,6 +8,8 @@
 #include "TMensagemJanela.h"
 #include "TfmPagviaPedeSenha.h"
 #include "TfmTermoraVesk.h"
+#include "host/janela/TTelaListaTrans.h"
+#include "host/janela/TfmListaTransacao.h"
 #include "data/Configuracao.h"
 #include "data/TArqPagviaJava.h"
 #include "data/TfmPagviaConfiguracao.h"
@@ -170,14 +172,13 @@ void TfmTermoraVesk::AbreConfiguracao() {
 }
 
 void TfmTermoraVesk::MostraTransacoes() {
-  TfmPagviaBaseTrans *s = Sessao();
-  if (!s)
+  if (!g_telaListaTrans)
     return;
-  if (s->GetTelaShow()) {
-    s->MostraTela(); // hides it: no password for that
+  if (g_telaListaTrans->GetTelaShow()) {
+    g_telaListaTrans->MostraTela(); // hides it: no password for that
     return;
   }
   CarregaConfiguracao();
   if (ConfereSenhaOperador())
-    s->MostraTela();
+    g_telaListaTrans->MostraTela();
 }

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 
 #include "TfmTermoraVesk.h"
+#include "host/janela/TTelaListaTrans.h"
+#include "host/janela/TfmListaTransacao.h"
 
 bool TfmTermoraVesk::SelecionaMenu(QChar tecla) {
   g_tecla = tecla;
@@ -461,4 +463,13 @@ void TfmTermoraVesk::ExecutaCancelamentoResgateFidelidade() {
 void TfmTermoraVesk::ExecutaCancelamentoCreditoPessoal() {
   ExecutaOperacao(QStringLiteral("CANCELA CREDITO PESSOAL"), true,
                   &TfmPagviaTrans::CancelamentoCreditoPessoal);
+}
+
+void TfmTermoraVesk::btGeraArquivoClick() {
+  // asked over the journal window, titled with its caption
+  TfmApl *pai = g_telaListaTrans->Tela() ? static_cast<TfmApl *>(g_telaListaTrans->Tela()) : this;
+  if (pai->SimNao(QStringLiteral("Gera o arquivo: ") + TfmPagviaTrans::kArquivoLogTrans +
+                      QStringLiteral(" ?"),
+                  QStringLiteral("TRANSAÇÃO")) == IDYES)
+    ptPagviaTrans->GerarArquivoTransacao(TfmPagviaTrans::kArquivoLogTrans);
 }

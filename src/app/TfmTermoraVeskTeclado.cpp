@@ -11,9 +11,9 @@
 #include <QScrollBar>
 
 #include "FormatosTela.h"
-#include "host/HostPagviaServ.h"
 #include "TMensagemJanela.h"
 #include "TfmTermoraVesk.h"
+#include "host/HostPagviaServ.h"
 
 using namespace FormatosTela;
 
@@ -340,12 +340,16 @@ void TfmTermoraVesk::MostraTitulo(const QString &titulo) {
   m_linhasMenu.clear();
   AdicionaLinhaMenu(CentralizaTexto(titulo));
   g_titulo_menu = titulo;
-  edMenu->repaint();
+  edMenu->update();
 }
 
 void TfmTermoraVesk::AdicionaLinhaMenu(const QString &texto) {
   m_linhasMenu.append(QLatin1Char(' ') + texto);
-  MostraLinhas();
+  // A line added below the ones shown is appended, not the pane redone.
+  if (m_linhasMenu.size() > 1 && edMenu->blockCount() == m_linhasMenu.size() - 1)
+    edMenu->appendPlainText(m_linhasMenu.last());
+  else
+    MostraLinhas();
   edMenu->verticalScrollBar()->setValue(edMenu->verticalScrollBar()->maximum());
 }
 

@@ -13,31 +13,43 @@ QVector<TfmPagviaTrans::TEntradaMaquina> TfmPagviaTrans::MaquinasSimulacao() {
   };
 }
 
+// States 1 to 5 of the simulations by card: the card, its products, the
+// product menu (a number outside it refused), the amount. False for the
+// states that follow, which each simulation has its own.
+bool TfmPagviaTrans::InicioSimulacaoCartao(int c, int p_estado) {
+  switch (p_estado) {
+  case 1:
+    EnviaMsgEstado(WM_POS_DIGITE_CARTAO, 2, c);
+    return true;
+  case 2:
+    if (!PassoConsultaCartao(c))
+      return true;
+    if (GetQtdProdutoCartao() >= 2)
+      EnviaMsgEstado(WM_POS_SELECIONA_PRODUTO, 3, c);
+    else
+      Proximo(c, 5);
+    return true;
+  case 3:
+    if (ProdutoEscolhidoValido())
+      Proximo(c, 5);
+    return true;
+  case 5:
+    EnviaMsgEstado(WM_POS_DIGITE_VALOR, 6, c);
+    return true;
+  default:
+    return false;
+  }
+}
+
 // Withdrawal and personal credit by card: card, product, amount, instalments.
 void TfmPagviaTrans::SimulacaoCartao(int c, int p_estado,
                                      int (TfmPagviaBaseTrans::*simulacao)(const QString &,
                                                                           const QString &,
                                                                           const QString &,
                                                                           const QString &)) {
+  if (InicioSimulacaoCartao(c, p_estado))
+    return;
   switch (p_estado) {
-  case 1:
-    EnviaMsgEstado(WM_POS_DIGITE_CARTAO, 2, c);
-    break;
-  case 2:
-    if (!PassoConsultaCartao(c))
-      break;
-    if (GetQtdProdutoCartao() >= 2)
-      EnviaMsgEstado(WM_POS_SELECIONA_PRODUTO, 3, c);
-    else
-      Proximo(c, 5);
-    break;
-  case 3:
-    if (ProdutoEscolhidoValido())
-      Proximo(c, 5);
-    break;
-  case 5:
-    EnviaMsgEstado(WM_POS_DIGITE_VALOR, 6, c);
-    break;
   case 6:
     EnviaMsgEstado(WM_POS_DIGITE_PARCELA, 7, c);
     break;
@@ -118,25 +130,9 @@ void TfmPagviaTrans::EstadoSimulacaoVenda(int p_estado) {
     PassoHost(WM_POS_SIMULACAO_VENDA, k, w,
               [&] { return (this->*chamada)(g_cartao, g_tipooper, g_senhacartao, g_valor); });
   };
+  if (InicioSimulacaoCartao(c, p_estado))
+    return;
   switch (p_estado) {
-  case 1:
-    EnviaMsgEstado(WM_POS_DIGITE_CARTAO, 2, c);
-    break;
-  case 2:
-    if (!PassoConsultaCartao(c))
-      break;
-    if (GetQtdProdutoCartao() >= 2)
-      EnviaMsgEstado(WM_POS_SELECIONA_PRODUTO, 3, c);
-    else
-      Proximo(c, 5);
-    break;
-  case 3:
-    if (ProdutoEscolhidoValido())
-      Proximo(c, 5);
-    break;
-  case 5:
-    EnviaMsgEstado(WM_POS_DIGITE_VALOR, 6, c);
-    break;
   case 6:
     g_tipooper = GetTipoOperProdutoSelMenu();
     if (g_tipooper == QLatin1String("D"))
@@ -145,6 +141,8 @@ void TfmPagviaTrans::EstadoSimulacaoVenda(int p_estado) {
       EnviaMsgEstado(WM_POS_SELECIONA_TIPO_VENDA, 7, c);
     break;
   case 7:
+    if (!TipoVendaValido())
+      break; // a digit outside the sale-type menu: the menu stays
     if (g_menucompra == QLatin1String("1"))
       simula(0, 0, &TfmPagviaBaseTrans::SimulacaoVendaVista);
     else
@@ -202,6 +200,8 @@ void TfmPagviaTrans::EstadoSimulacaoVendaCpf(int p_estado) {
       EnviaMsgEstado(WM_POS_SELECIONA_TIPO_VENDA, 7, c);
     break;
   case 7:
+    if (!TipoVendaValido())
+      break; // a digit outside the sale-type menu: the menu stays
     if (g_menucompra == QLatin1String("1"))
       simula(0, &TfmPagviaBaseTrans::SimulacaoVendaVista);
     else

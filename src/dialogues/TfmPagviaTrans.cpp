@@ -199,6 +199,11 @@ bool TfmPagviaTrans::PlanoEscolhidoValido() const {
   return m >= 1 && m <= g_lista_planocompra.size();
 }
 
+bool TfmPagviaTrans::TipoVendaValido() const {
+  return g_menucompra == QLatin1String("1") || g_menucompra == QLatin1String("2") ||
+         g_menucompra == QLatin1String("3");
+}
+
 bool TfmPagviaTrans::VerVersaoParaCritptoCartao() const {
   // "version date": from version 5.1.6.0 of 07/03/2021 on, the host expects
   // the card number enciphered. Both keys compare as byte strings.

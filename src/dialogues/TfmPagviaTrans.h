@@ -107,6 +107,8 @@ public:
   bool ProdutoEscolhidoValido() const;
   bool ProdutoCpfEscolhidoValido() const;
   bool PlanoEscolhidoValido() const;
+  // The sale type is one of the menu's: "1", "2" or "3".
+  bool TipoVendaValido() const;
   // The index a menu number picks in a list of n entries (the one-entry
   // rule); -1 when it names no entry.
   static int IndiceMenu(const QString &menu, int n);
@@ -244,6 +246,7 @@ protected:
   static QVector<TEntradaMaquina> MaquinasCancelamento();
 
 private:
+  bool InicioSimulacaoCartao(int continuacao, int p_estado);
   void SimulacaoCartao(int continuacao, int p_estado,
                        int (TfmPagviaBaseTrans::*simulacao)(const QString &, const QString &,
                                                             const QString &, const QString &));

@@ -1,6 +1,7 @@
 #include "host/HostPagviaServ.h"
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -55,12 +56,12 @@ class TChamadaEmCurso {
 public:
   TChamadaEmCurso() {
     g_chamadaemcurso = true;
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-      QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   }
   ~TChamadaEmCurso() {
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-      QApplication::restoreOverrideCursor();
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+      QGuiApplication::restoreOverrideCursor();
     g_chamadaemcurso = false;
   }
 };

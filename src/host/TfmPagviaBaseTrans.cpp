@@ -1,6 +1,7 @@
 #include "host/TfmPagviaBaseTrans.h"
 
 #include <QCryptographicHash>
+#include <QCursor>
 #include <QGuiApplication>
 
 #include "crypto/Ansi.h"
@@ -10,7 +11,6 @@
 #include "data/Configuracao.h"
 #include "data/Regional.h"
 #include "host/ChavesHost.h"
-#include "host/TfmListaTransacao.h"
 
 namespace {
 
@@ -843,15 +843,13 @@ const QVector<TDefCampo> &TfmPagviaBaseTrans::CamposListaTrans() {
 
 bool TfmPagviaBaseTrans::LerListaTransacao() {
   const bool ok = g_arquivoLista.Le(mdListaTrans);
-  if (g_tela)
-    g_tela->Recarrega();
+  emit ListaTransAlterada();
   return ok;
 }
 
 bool TfmPagviaBaseTrans::GravarListaTransacao() {
   const bool ok = g_arquivoLista.Grava(mdListaTrans);
-  if (g_tela)
-    g_tela->Recarrega();
+  emit ListaTransAlterada();
   return ok;
 }
 
@@ -1075,35 +1073,6 @@ void TfmPagviaBaseTrans::LimparListaTransacao() {
   GravarListaTransacao();
 }
 
-// ---------------------------------------------------------------------------
-// journal window
-
-void TfmPagviaBaseTrans::MostraTela() {
-  if (GetTelaShow()) {
-    g_tela->hide();
-    return;
-  }
-  if (!g_tela) {
-    g_tela = new TfmListaTransacao(g_pasta, &mdListaTrans);
-    connect(g_tela, &TfmListaTransacao::GerarArquivo, this, &TfmPagviaBaseTrans::GerarArquivo);
-  }
-  // the window always shows the journal as the file holds it
-  LerListaTransacao();
-  g_tela->show();
-}
-
-TfmListaTransacao *TfmPagviaBaseTrans::Tela() const {
-  return g_tela.data();
-}
-
-bool TfmPagviaBaseTrans::GetTelaShow() const {
-  return g_tela && g_tela->isVisible();
-}
-
 void TfmPagviaBaseTrans::FinalizaForm() {
   g_formclose = true;
-  if (g_tela) {
-    g_tela->close();
-    delete g_tela.data();
-  }
 }

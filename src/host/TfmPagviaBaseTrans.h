@@ -8,12 +8,12 @@
 // calls the host through the link (with its contingency retry) and journals
 // the request in "PAGVIALISTATRANS.TXT" before returning the host's result.
 //
-// The object itself shows nothing; its journal window (TfmListaTransacao) is
-// created on demand. The session object of the dialogues derives from it and
+// The object itself shows nothing and needs no widget; its journal window
+// (host/janela: TTelaListaTrans, TfmListaTransacao) is created on demand by
+// the main window. The session object of the dialogues derives from it and
 // overrides the three hooks.
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -22,8 +22,6 @@
 #include "data/TDataSet.h"
 #include "host/HostPagviaServ.h"
 #include "host/TArquivoListaTrans.h"
-
-class TfmListaTransacao;
 
 class TfmPagviaBaseTrans : public QObject {
   Q_OBJECT
@@ -165,15 +163,15 @@ public:
   TDataSet &ListaTrans() { return mdListaTrans; }
   static const QVector<TDefCampo> &CamposListaTrans();
 
-  // ----- journal window
-  void MostraTela();
-  bool GetTelaShow() const;
+  // Reads the journal file again (another holder may have written it).
+  bool LerListaTransacao();
   void FinalizaForm();
-  TfmListaTransacao *Tela() const;
 
 signals:
   // The operator asked for the transaction log files ("Gerar Arquivo").
   void GerarArquivo();
+  // The journal in memory was read or written again.
+  void ListaTransAlterada();
 
 public:
   // ----- request fields, shared by all operations (the session sets the
@@ -263,7 +261,6 @@ private:
   void RecebeParametros(const TParametrosHost &p);
 
   // journal
-  bool LerListaTransacao();
   bool GravarListaTransacao();
   void IncorporaPendente();
   void PreRegistraTransacao(const QString &tipotrans, const QString &desctrans);
@@ -289,5 +286,4 @@ private:
   // journal entry after the call completes it.
   int g_registroPrevio = -1;
   bool g_cursorEspera = false;
-  QPointer<TfmListaTransacao> g_tela;
 };

@@ -22,7 +22,8 @@
 #include "data/TArqPagviaJava.h"
 #include "data/TfmPagviaConfiguracao.h"
 #include "host/AjudaHost.h"
-#include "host/TfmListaTransacao.h"
+#include "host/janela/TTelaListaTrans.h"
+#include "host/janela/TfmListaTransacao.h"
 #include "host/TfmPagviaBaseTrans.h"
 #include "upgrade/TfmDownLoadFileVersao.h"
 
@@ -135,7 +136,7 @@ TEST(Integracao, F3AsksThePasswordUntilRightAndTheWindowTakesTheNewConfiguration
 
 TEST(Integracao, F2ShowsTheJournalAfterThePasswordAndHidesItWithout) {
   JanelaTeste t(ComSenha);
-  TfmPagviaBaseTrans *s = t.janela->Sessao();
+  TTelaListaTrans *s = t.janela->g_telaListaTrans;
   ASSERT_TRUE(s);
   {
     Roteiro r({Cancela()});
@@ -162,7 +163,7 @@ TEST(Integracao, WithoutAPasswordF2AndF3OpenAtOnce) {
   t.janela->TrataTeclaFuncao(114);
   EXPECT_EQ(r.vistos, QStringList{"TfmPagviaConfiguracao"});
   t.janela->TrataTeclaFuncao(113);
-  EXPECT_TRUE(t.janela->Sessao()->GetTelaShow());
+  EXPECT_TRUE(t.janela->g_telaListaTrans->GetTelaShow());
   EXPECT_EQ(r.vistos.size(), 1);
 }
 

@@ -6,16 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "JanelaTeste.h"
+#include "TextoPdf.h"
 #include "app/TCupomTela.h"
-
-namespace {
-QString TextoPdf(const QString &arquivo) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-} // namespace
 
 TEST(JanelaCupom, PrintButtonPrintsTheReceiptShownInThePane) {
   JanelaTeste t([](TDataSet &cfg) {

@@ -48,25 +48,10 @@ protected:
   }
 
   // The configuration of the test terminal, campos replacing or adding fields.
-  void Configura(const QHash<QString, QString> &campos) {
-    TDataSet cfg;
-    Configuracao::PreparaDataSet(cfg);
-    cfg.Append();
-    QHash<QString, QString> valores = {{"NOME_WEBSERV", Configuracao::kNomeWebServPadrao},
-                                       {"IP", "127.0.0.1"},
-                                       {"PORTA", QString::number(porta)},
-                                       {"TIMEOUT", "5"},
-                                       {"BANDEIRA", "BANDEIRA TESTE"},
-                                       {"CODIGO_LOJA", terminal_teste::kLoja},
-                                       {"TERMINAL", terminal_teste::kTerminal},
-                                       {"DESATIVA_DOWNLOAD", "1"}};
-    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
-      valores.insert(it.key(), it.value());
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-      cfg.FieldByName(it.key()).SetAsString(it.value());
-    cfg.Post();
-    Configuracao::CriptoSenhaOp(pasta.Caminho(), terminal_teste::kSenhaTerminal, cfg);
-    ASSERT_TRUE(Configuracao::Salva(pasta.Caminho(), cfg));
+  void Configura(QHash<QString, QString> campos) {
+    if (!campos.contains("BANDEIRA"))
+      campos.insert("BANDEIRA", "BANDEIRA TESTE");
+    ASSERT_TRUE(terminal_teste::SalvaConfiguracao(pasta.Caminho(), porta, campos));
   }
 
   // Starts the window (after any Configura of the test).
@@ -87,6 +72,9 @@ protected:
         QTest::keyClick(alvo, Qt::Key_Escape);
       else
         QTest::keyClick(alvo, c.toLatin1());
+      // what the key posted is delivered before the next key, as between two
+      // real key presses
+      QCoreApplication::processEvents();
     }
   }
 

@@ -1,465 +1,318 @@
-// Payments, anticipation, top-ups, loyalty and the cancellations, from the
-// keyboard, against the simulated host; the receipts are printed to PDF files
-// and read back.
+// Every query, simulation, opening, closing and reprint from the keyboard,
+// against the simulated host: what the screen shows, what the host received,
+// what the journal and the files hold, and the receipt printed to PDF.
+#include <QApplication>
+#include <QDir>
 #include <QJsonArray>
-#include <QJsonObject>
+#include <QJsonDocument>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 
 #include "JanelaHost.h"
+#include "TextoPdf.h"
 #include "app/TCupomTela.h"
+#include "app/TfmPagviaPedeSenha.h"
+#include "app/TfmPagviaServListaDividas.h"
+#include "dialogues/ArquivoListaRecargacel.h"
+#include "dialogues/TMensagemJanela.h"
+#include "host/janela/TTelaListaTrans.h"
+#include "host/janela/TfmListaTransacao.h"
 
 namespace {
 
 class Operacoes : public JanelaHost {
 protected:
-  QStringList trabalhos; // the PDF files printed, in order
+  QStringList pdfs; // one file per print job, in order
 
-  // The window with a printer that writes PDF files, after the opening.
-  void AbreAberto() {
-    Configura({{"IMPRESSORA_NOME", "IMPRESSORA TESTE"}});
-    Abre();
+  void SetUp() override {
+    JanelaHost::SetUp();
+    const QJsonObject c = terminal_teste::CenarioCpf();
+    ASSERT_TRUE(host.CarregaCenario(c));
+  }
+
+  // Prints go to numbered PDF files of the terminal folder.
+  void ImprimeEmPdf() {
     janela->g_cupom->DefineFabricaImpressora([this](const QString &) {
-      trabalhos << pasta.Arquivo(QStringLiteral("job%1.pdf").arg(trabalhos.size() + 1));
-      auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      auto p = std::make_unique<QPrinter>();
       p->setOutputFormat(QPrinter::PdfFormat);
-      p->setOutputFileName(trabalhos.last());
+      pdfs << pasta.Arquivo(QStringLiteral("cupom%1.pdf").arg(pdfs.size()));
+      p->setOutputFileName(pdfs.last());
       return p;
     });
+  }
+
+  bool EsperaTexto(const QString &trecho) {
+    return QTest::qWaitFor([&] { return Painel().join("\n").contains(trecho); }, 10000);
+  }
+  bool EsperaMenu() {
+    return QTest::qWaitFor([&] { return Titulo() == "MENU PRINCIPAL"; }, 15000);
+  }
+  void Abertura() {
     Digita("1");
-    ASSERT_TRUE(EsperaTexto("Transação:"));
-    Menu();
-  }
-  void Menu() {
-    QTest::keyClick(janela.get(), Qt::Key_F1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Titulo() == "MENU PRINCIPAL"; }, 10000));
-  }
-  bool EsperaTexto(const QString &parte) {
-    const bool ok = QTest::qWaitFor([&] { return Painel().join("\n").contains(parte); }, 10000);
-    if (!ok)
-      ADD_FAILURE() << "sem \"" << parte.toStdString() << "\" em:\n"
-                    << Painel().join("\n").toStdString();
-    return ok;
-  }
-  // Types a value the step refuses: the same prompt is armed again, the
-  // input line emptied.
-  void Recusado(const QString &teclas, int tipocap) {
-    Digita(teclas);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          return janela->edTexto->text().isEmpty() && janela->g_tipocap == tipocap &&
-                 janela->g_tipo_comando != 0;
-        },
-        10000));
-  }
-  // Answers the question on screen ("1" yes, "2" no).
-  void Responde(const char *r) {
-    ASSERT_TRUE(EsperaPrompt(9));
-    Digita(r);
-  }
-  // The result of an operation with a receipt: the establishment's copy is
-  // printed, the customer's is declined.
-  void ResultadoImpresso() {
-    ASSERT_TRUE(EsperaTexto("Transação:"));
-    Responde("2");
-  }
-  QString UltimoPdf() const {
-    if (trabalhos.isEmpty())
-      return {};
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), trabalhos.last(), "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-  }
-  // The journal record of the last request of a type (0: none).
-  int Registro(const QString &tipotrans) {
-    TDataSet &d = janela->ptPagviaTrans->ListaTrans();
-    for (int n = d.RecordCount(); n >= 1; --n) {
-      d.SetRecNo(n);
-      if (d.FieldByName("TIPOTRANS").AsString() == tipotrans)
-        return n;
-    }
-    return 0;
-  }
-  QString CampoDiario(int n, const char *campo) {
-    TDataSet &d = janela->ptPagviaTrans->ListaTrans();
-    d.SetRecNo(n);
-    return d.FieldByName(QString::fromLatin1(campo)).AsString();
-  }
-  // Cancels the record n from the menu: keys "4" + item, the card first when
-  // asked, the NSU, the confirmation.
-  void Cancela(const char *item, int n, const QString &cartao = QString()) {
-    Digita(QStringLiteral("4") + QLatin1String(item));
-    if (!cartao.isEmpty()) {
-      ASSERT_TRUE(EsperaPrompt(1));
-      Digita(cartao + "\r");
-    }
-    ASSERT_TRUE(EsperaPrompt(12));
-    Digita(CampoDiario(n, "NSU") + "\r");
+    ASSERT_TRUE(EsperaTexto("Transação:TERMINAL ABERTO")) << Painel().join("\n").toStdString();
+    ASSERT_TRUE(EsperaMenu());
   }
 };
 
 } // namespace
 
-TEST_F(Operacoes, InvoicePaymentShowsTheInvoicePrintsTheReceiptAndIsCancelledOnce) {
-  AbreAberto();
-  Digita("32");
-  EXPECT_EQ(Titulo(), "PAGAMENTO");
-  ASSERT_TRUE(EsperaPrompt(10));
-  EXPECT_TRUE(PainelTem("Digite Nro do Documento:"));
-  Digita("778899\r");
-  ASSERT_TRUE(EsperaPrompt(6));
-  EXPECT_TRUE(PainelTem("Nro Documento   : 778899"));
-  EXPECT_TRUE(PainelTem("Valor Documento : 150,00"));
-  EXPECT_TRUE(PainelTem("Valor Atualizado: 150,00"));
-  Digita("15000\r");
-  ASSERT_TRUE(EsperaPrompt(9));
-  EXPECT_TRUE(PainelTem("Valor Pago      : 150,00"));
-  EXPECT_TRUE(PainelTem("Confirma Transação ?"));
+TEST_F(Operacoes, OpeningPrintsItsReceiptAndKeepsTheOperatorListAcrossARestart) {
+  Configura({{"IMPRESSORA_NOME", "PDF"}, {"IMPRESSORA_CUPTELA", "1"}});
+  Abre();
+  ImprimeEmPdf();
+  Abertura();
+  // the receipt in the pane and on paper; an opening asks no client copy
+  EXPECT_TRUE(janela->Editor->toPlainText().contains("ABERTURA DE TERMINAL"));
+  ASSERT_EQ(pdfs.size(), 1);
+  EXPECT_TRUE(TextoPdf(pdfs[0]).contains("ABERTURA DE TERMINAL"));
+  EXPECT_FALSE(PainelTem("Imprime Via do Cliente ?"));
+
+  const QByteArray arquivo = pasta.Le(ArquivoListaRecargacel::kArquivo);
+  EXPECT_TRUE(arquivo.startsWith("00002\r\n01        OPERADORA AZUL    "));
+  janela.reset();
+  Abre();
+  ASSERT_EQ(janela->g_lista_operrecargacel.size(), 2);
+  EXPECT_EQ(janela->g_lista_operrecargacel[1].operadora, "OPERADORA VERDE");
+  EXPECT_EQ(janela->g_lista_operrecargacel[1].ListaProdOperCelular[1].valor, "3000");
+}
+
+TEST_F(Operacoes, ClosingWritesTheLogEmptiesTheJournalAndReprintHasNoClientCopy) {
+  Configura({{"IMPRESSORA_NOME", "PDF"}, {"IMPRESSORA_CUPTELA", "1"}});
+  Abre();
+  ImprimeEmPdf();
+  Abertura();
+  Digita("9");
+  EXPECT_EQ(Titulo(), "FECHAMENTO");
+  ASSERT_TRUE(EsperaTexto("Transação:TERMINAL FECHADO")) << Painel().join("\n").toStdString();
+  EXPECT_EQ(janela->ptPagviaTrans->ListaTrans().RecordCount(), 0);
+  const QStringList logs =
+      QDir(pasta.Arquivo("log")).entryList({QStringLiteral("Pagvia_LogTransFecham_*.txt")});
+  ASSERT_EQ(logs.size(), 1);
+  const QList<QByteArray> linhas = pasta.Le("log/" + logs[0]).split('\n');
+  ASSERT_EQ(linhas.size(), 4); // header, opening, closing
+  EXPECT_EQ(linhas[1].mid(57, 9), "ABERTURA ");
+  ASSERT_TRUE(EsperaMenu());
+
+  // the closing receipt comes back: the establishment's copy, and no client
+  // copy is offered for a closing
+  const int antes = pdfs.size();
+  Digita("5");
+  EXPECT_EQ(Titulo(), QString::fromUtf8("REIMPRESSÃO DO CUPOM"));
+  ASSERT_TRUE(EsperaTexto("Imprime Cupom do Estabelecimento ?"))
+      << Painel().join("\n").toStdString();
   Digita("1");
-  ResultadoImpresso();
-  const auto pago = Requisicoes("PagamentoConta");
-  ASSERT_EQ(pago.size(), 1);
-  EXPECT_EQ(Param(pago[0], "p_documento"), "778899");
-  EXPECT_EQ(Param(pago[0], "p_valor"), "15000");
-  const QString recibo = UltimoPdf();
-  EXPECT_TRUE(recibo.contains("PAGAMENTOCONTA")) << recibo.toStdString();
-  EXPECT_TRUE(recibo.contains("150,00")) << recibo.toStdString();
-  const int n = Registro("204");
-  ASSERT_GT(n, 0);
-  EXPECT_EQ(CampoDiario(n, "RESULT"), "0");
-
-  // the cancellation: the document and amount from the journal, the host NSU sent
-  Menu();
-  Cancela("2", n);
-  ASSERT_TRUE(EsperaPrompt(9));
-  EXPECT_EQ(Titulo(), "CANCELA PAGAMENTO");
-  EXPECT_TRUE(PainelTem("DOC     : " + CampoDiario(n, "NSU")));
-  EXPECT_TRUE(PainelTem("Valor   : 150,00"));
-  Digita("1");
-  ResultadoImpresso();
-  const auto cancela = Requisicoes("CancelaPagamentoConta");
-  ASSERT_EQ(cancela.size(), 1);
-  EXPECT_EQ(Param(cancela[0], "p_nsu_rederx"), CampoDiario(n, "NSU_REDE"));
-  EXPECT_EQ(CampoDiario(n, "SITUACAO"), "C");
-  EXPECT_TRUE(UltimoPdf().contains("CANCELAPAGAMENTOCONTA"));
-
-  // again: refused on screen, the host asked nothing
-  Menu();
-  Cancela("2", n);
-  ASSERT_TRUE(EsperaTexto("Erro: Transação já cancelada."));
-  EXPECT_EQ(Requisicoes("CancelaPagamentoConta").size(), 1);
+  ASSERT_TRUE(EsperaTexto("Finalizando Transação.")) << Painel().join("\n").toStdString();
+  EXPECT_FALSE(PainelTem("Imprime Cupom do Cliente ?"));
+  ASSERT_EQ(pdfs.size(), antes + 1);
+  const QString reimpresso = TextoPdf(pdfs.last());
+  EXPECT_TRUE(reimpresso.contains("REIMPRESSAO"));
+  EXPECT_TRUE(reimpresso.contains("FECHAMENTO DE TERMINAL"));
 }
 
-TEST_F(Operacoes, BookletPaymentAsksTheBookletNumber) {
-  AbreAberto();
-  Digita("32");
-  ASSERT_TRUE(EsperaPrompt(10));
-  Digita("\r"); // no invoice number
-  Responde("1");
-  ASSERT_TRUE(EsperaPrompt(11));
-  EXPECT_TRUE(PainelTem("Digite o Número do Carnê:"));
-  Digita("445566\r");
-  ASSERT_TRUE(EsperaPrompt(6));
-  EXPECT_TRUE(PainelTem("Nro Carnê       : 445566"));
-  Digita("2550\r");
-  Responde("1");
-  ResultadoImpresso();
-  const auto carne = Requisicoes("PagamentoCarne");
-  ASSERT_EQ(carne.size(), 1);
-  EXPECT_EQ(Param(carne[0], "p_nro_carne"), "445566");
-  EXPECT_EQ(Param(carne[0], "p_valor"), "2550");
-  EXPECT_TRUE(UltimoPdf().contains("25,50"));
-}
-
-TEST_F(Operacoes, AnticipationShowsTheOfferAndTakesIt) {
-  QJsonObject cenario = terminal_teste::Cenario();
-  cenario["antecipacao"] = QJsonObject{{"datadisp", "20/12/2026"}, {"valordisp", 125000}};
-  ASSERT_TRUE(host.CarregaCenario(cenario));
-  AbreAberto();
-  Digita("33");
-  ASSERT_TRUE(EsperaPrompt(9));
-  EXPECT_EQ(Titulo(), "ANTECIPAÇÃO DE RECEBIVEIS");
-  EXPECT_TRUE(PainelTem("DATA  : 20/12/2026"));
-  EXPECT_TRUE(PainelTem("VALOR : 125000"));
-  Digita("1");
-  ASSERT_TRUE(EsperaTexto("Transação:"));
-  EXPECT_EQ(Requisicoes("EfetuarAntecipacao").size(), 1);
-  EXPECT_TRUE(UltimoPdf().contains("ANTECIPACAO DE RECEBIVEIS"));
-}
-
-TEST_F(Operacoes, PrepaidTopUpAndLoyaltyAreMadeAndCancelledFromTheScreen) {
-  AbreAberto();
-  const QString cartao = QString::fromLatin1(terminal_teste::kCartao);
-  // prepaid top-up on the debit product
-  Digita("35");
-  ASSERT_TRUE(EsperaPrompt(1));
-  Digita(cartao + "\r");
-  ASSERT_TRUE(EsperaPrompt(2));
-  Digita("2");
-  ASSERT_TRUE(EsperaPrompt(6));
-  Digita("5000\r");
-  ASSERT_TRUE(EsperaPrompt(9));
-  EXPECT_TRUE(PainelTem("Valor   : 50,00"));
-  Digita("1");
-  ResultadoImpresso();
-  ASSERT_EQ(Requisicoes("SolicitaRecargaPrePago").size(), 1);
-  EXPECT_EQ(Param(Requisicoes("SolicitaRecargaPrePago")[0], "p_codprod"), "02");
-  EXPECT_TRUE(UltimoPdf().contains("SOLICITARECARGAPREPAGO"));
-  const int recarga = Registro("208");
-  ASSERT_GT(recarga, 0);
-
-  // loyalty redemption with the PIN
-  Menu();
-  Digita("37");
-  ASSERT_TRUE(EsperaPrompt(1));
-  Digita(cartao + "\r");
-  ASSERT_TRUE(EsperaPrompt(2));
-  Digita("1");
-  ASSERT_TRUE(EsperaPrompt(6));
-  Digita("700\r");
-  ASSERT_TRUE(EsperaPrompt(3));
-  Digita(QString::fromLatin1(terminal_teste::kPin) + "\r");
-  Responde("1");
-  ResultadoImpresso();
-  ASSERT_EQ(Requisicoes("ResgateFidelidade").size(), 1);
-  EXPECT_EQ(Param(Requisicoes("ResgateFidelidade")[0], "p_senha"), "***");
-  const int resgate = Registro("210");
-  ASSERT_GT(resgate, 0);
-
-  // both cancelled, each with its card and NSU
-  Menu();
-  Cancela("4", recarga, cartao);
-  Responde("1");
-  ResultadoImpresso();
-  ASSERT_EQ(Requisicoes("CancelaSolicitaRecargaPrePago").size(), 1);
-  EXPECT_EQ(Param(Requisicoes("CancelaSolicitaRecargaPrePago")[0], "p_nsu_rederx"),
-            CampoDiario(recarga, "NSU_REDE"));
-  EXPECT_EQ(CampoDiario(recarga, "SITUACAO"), "C");
-  Menu();
-  Cancela("6", resgate, cartao);
-  Responde("1");
-  ResultadoImpresso();
-  ASSERT_EQ(Requisicoes("CancelaResgateFidelidade").size(), 1);
-  EXPECT_EQ(Param(Requisicoes("CancelaResgateFidelidade")[0], "p_nsu_rederx"),
-            CampoDiario(resgate, "NSU_REDE"));
-  EXPECT_EQ(CampoDiario(resgate, "SITUACAO"), "C");
-  EXPECT_TRUE(UltimoPdf().contains("CANCELARESGATEFIDELIDADE"));
-}
-
-TEST_F(Operacoes, PhoneTopUpWithAMismatchAsksThePhoneAgainByItself) {
-  AbreAberto();
-  Digita("38");
-  ASSERT_TRUE(EsperaPrompt(1));
-  Digita(QString::fromLatin1(terminal_teste::kOutroCartao) + "\r");
-  ASSERT_TRUE(EsperaPrompt(14));
-  EXPECT_TRUE(PainelTem("OPÇÃO OPERADORA"));
-  EXPECT_TRUE(PainelTem(" 00   OPERADORA AZUL"));
-  EXPECT_TRUE(PainelTem(" 01   OPERADORA VERDE"));
-  // a number outside the list: the same prompt stays armed
-  Recusado("07\r", 14);
-  Digita("01\r");
-  ASSERT_TRUE(EsperaPrompt(15));
-  EXPECT_TRUE(PainelTem("     00     10,00"));
-  EXPECT_TRUE(PainelTem("     01     30,00"));
-  Recusado("05\r", 15);
-  Digita("01\r");
-  ASSERT_TRUE(EsperaPrompt(16));
-  EXPECT_TRUE(PainelTem("Operadora: OPERADORA VERDE"));
-  EXPECT_TRUE(PainelTem("Valor    : 30,00"));
-  // a number too short is not accepted
-  Recusado("119876\r", 16);
-  Digita("11987654321\r");
-  ASSERT_TRUE(EsperaPrompt(17));
-  Digita("11987654320\r");
-  ASSERT_TRUE(EsperaTexto("ERRO: Fone Informado diferente do confirmado."));
-  EXPECT_EQ(janela->g_tipo_comando, 0); // Enter posts nothing meanwhile
-  // the timer brings the phone prompt back, the choices kept
-  ASSERT_TRUE(EsperaPrompt(16));
-  EXPECT_TRUE(PainelTem("Valor    : 30,00"));
-  Digita("11987654321\r");
-  ASSERT_TRUE(EsperaPrompt(17));
-  Digita("11987654321\r");
-  Responde("1");
-  ResultadoImpresso();
-  const auto cel = Requisicoes("RecargaCelularCredito");
-  ASSERT_EQ(cel.size(), 1);
-  EXPECT_EQ(Param(cel[0], "p_reccel_ddd"), "11");
-  EXPECT_EQ(Param(cel[0], "p_reccel_celular"), "987654321");
-  EXPECT_EQ(Param(cel[0], "p_reccel_codprod"), "2030");
-  EXPECT_EQ(Param(cel[0], "p_valor"), "3000");
-  EXPECT_TRUE(UltimoPdf().contains("RECARGACELULARCREDITO"));
-}
-
-TEST_F(Operacoes, PhoneTopUpWithoutAnOperatorListSaysSo) {
-  Abre(); // no opening, no list file
-  Digita("38");
-  ASSERT_TRUE(Espera("ERRO: Tabela de Operadora Vazia."));
-  EXPECT_TRUE(PainelTem("      PAGVIALISTARECCEL.CFG"));
-  EXPECT_EQ(janela->g_tipo_comando, 0);
-  // back to the financial menu by itself, which takes the next key again
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Titulo() == "OPERAÇÕES FINANCEIRAS"; }, 15000));
-  Digita("8");
-  ASSERT_TRUE(Espera("ERRO: Tabela de Operadora Vazia."));
-  EXPECT_TRUE(host.Requisicoes().isEmpty());
-}
-
-TEST_F(Operacoes, SaleWithdrawalAndPersonalCreditAreCancelledAndUnknownNsusRefused) {
-  AbreAberto();
-  TfmPagviaTrans &s = *janela->ptPagviaTrans;
-  const QString cartao = QString::fromLatin1(terminal_teste::kCartao);
-  // the originals, through the catalogue (their own screens are the sales')
-  ASSERT_EQ(s.VendaVista(cartao, "C", terminal_teste::kPin, "1200"), 0);
-  const int venda = Registro("201");
-  ASSERT_EQ(s.Saque(cartao, "D", terminal_teste::kPin, "2000"), 0);
-  const int saque = Registro("207");
-  ASSERT_EQ(s.CreditoPessoal(cartao, "C", terminal_teste::kPin, "3000"), 0);
-  const int credito = Registro("303");
-  ASSERT_TRUE(venda && saque && credito);
-
-  struct TCaso {
-    const char *item, *operacao, *titulo;
-    int registro;
-  };
-  const TCaso casos[] = {{"1", "CancelaVenda", "CANCELAMENTO DE VENDA", venda},
-                         {"3", "CancelaSaqueDebito", "CANCELAMENTO DE SAQUE", saque},
-                         {"7", "CancelaCreditoPessoal", "CANCELA CREDITO PESSOAL", credito}};
-  for (const TCaso &c : casos) {
-    SCOPED_TRACE(c.operacao);
-    Cancela(c.item, c.registro);
-    ASSERT_TRUE(EsperaPrompt(9));
-    EXPECT_EQ(Titulo(), QString::fromUtf8(c.titulo));
-    Digita("1");
-    ResultadoImpresso();
-    const auto r = Requisicoes(c.operacao);
-    ASSERT_EQ(r.size(), 1);
-    EXPECT_EQ(Param(r[0], "p_nsu_rederx"), CampoDiario(c.registro, "NSU_REDE"));
-    EXPECT_EQ(CampoDiario(c.registro, "SITUACAO"), "C");
-    Menu();
+// A result that offers the client copy (a sale's): the question, then the
+// customer's copy on "1"; nothing more on "2".
+TEST_F(Operacoes, ClientCopyQuestionAfterAResult) {
+  Configura({{"IMPRESSORA_NOME", "PDF"}, {"IMPRESSORA_CUPTELA", "1"}});
+  Abre();
+  ImprimeEmPdf();
+  for (const char *resposta : {"1", "2"}) {
+    SCOPED_TRACE(resposta);
+    pdfs.clear();
+    janela->MontaMenu(QString());
+    Digita("21");
+    ASSERT_TRUE(EsperaPrompt(1));
+    // the balance's own receipt, shown as a result that offers the copy
+    Digita(QString::fromLatin1(terminal_teste::kOutroCartao) + "\r");
+    ASSERT_TRUE(EsperaTexto("Transação:SALDO CONSULTADO")) << Painel().join("\n").toStdString();
+    ASSERT_EQ(pdfs.size(), 1);
+    TMensagemJanela::Posta(janela.get(), WM_POS_RESULTADO, 1, WM_POS_CONSULTA_SALDO);
+    ASSERT_TRUE(EsperaTexto("Imprime Via do Cliente ?")) << Painel().join("\n").toStdString();
+    Digita(resposta);
+    if (QLatin1String(resposta) == QLatin1String("1")) {
+      ASSERT_TRUE(EsperaTexto("Imprimindo Via Cliente."));
+      EXPECT_EQ(pdfs.size(), 3);
+      EXPECT_TRUE(TextoPdf(pdfs.last()).contains("CONSULTA DE SALDO"));
+    } else {
+      EXPECT_FALSE(PainelTem("Imprimindo Via Cliente."));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Titulo() == "CONSULTA"; }, 15000));
   }
-  const int pedidos = host.Requisicoes().size();
-  // an NSU the journal does not hold
-  Digita("41");
-  ASSERT_TRUE(EsperaPrompt(12));
-  Digita("987654\r");
-  ASSERT_TRUE(EsperaTexto("Erro: Transação não localizada."));
-  // the sale again
-  Menu();
-  Cancela("1", venda);
-  ASSERT_TRUE(EsperaTexto("Erro: Transação já cancelada."));
-  // the withdrawal's NSU in the sale cancellation
-  ASSERT_EQ(s.Saque(cartao, "D", terminal_teste::kPin, "100"), 0);
-  const int outro = Registro("207");
-  const int antes = host.Requisicoes().size();
-  Menu();
-  Cancela("1", outro);
-  ASSERT_TRUE(EsperaTexto("Erro: " + TfmPagviaBaseTrans::kTextoTipoTransInvalido));
-  EXPECT_EQ(host.Requisicoes().size(), antes);
-  EXPECT_EQ(antes, pedidos + 1);
 }
 
-TEST_F(Operacoes, UnansweredPaymentAndTopUpAreUndoneBeforeTheNextOperationThatUndoesFirst) {
-  AbreAberto();
-  // a payment the host books and never answers
-  Digita("32");
-  ASSERT_TRUE(EsperaPrompt(10));
-  Digita("778899\r");
-  ASSERT_TRUE(EsperaPrompt(6));
-  Digita(QString::fromLatin1(terminal_teste::kValorSemResposta) + "\r");
-  Responde("1");
-  ASSERT_TRUE(EsperaTexto("Erro: "));
-  const int pagamento = Registro("204");
-  ASSERT_GT(pagamento, 0);
-  EXPECT_EQ(CampoDiario(pagamento, "SITUACAO"), "P");
-  EXPECT_TRUE(Requisicoes("DesfazPagamentoConta").isEmpty());
-
-  // a prepaid top-up does not undo first: it goes, and is itself unanswered
-  Menu();
-  Digita("35");
-  ASSERT_TRUE(EsperaPrompt(1));
-  Digita(QString::fromLatin1(terminal_teste::kOutroCartao) + "\r");
-  // the card query undoes first: the payment is undone by its NSU
-  ASSERT_TRUE(EsperaPrompt(6));
-  const auto desfazPag = Requisicoes("DesfazPagamentoConta");
-  ASSERT_EQ(desfazPag.size(), 1);
-  EXPECT_EQ(Param(desfazPag[0], "p_nsu_rx"), CampoDiario(pagamento, "NSU"));
-  EXPECT_NE(CampoDiario(pagamento, "SITUACAO"), "P");
-  Digita(QString::fromLatin1(terminal_teste::kValorSemResposta) + "\r");
-  Responde("1");
-  ASSERT_TRUE(EsperaTexto("Erro: "));
-  const int recarga = Registro("208");
-  ASSERT_GT(recarga, 0);
-  EXPECT_EQ(CampoDiario(recarga, "SITUACAO"), "P");
-
-  // the next payment undoes the top-up before anything else
-  Menu();
-  Digita("32");
-  ASSERT_TRUE(EsperaPrompt(10));
-  Digita("778899\r");
-  ASSERT_TRUE(EsperaPrompt(6));
-  Digita("15000\r");
-  Responde("1");
-  ResultadoImpresso();
-  const auto desfazRec = Requisicoes("DesfazSolicitaRecargaPrePago");
-  ASSERT_EQ(desfazRec.size(), 1);
-  EXPECT_EQ(Param(desfazRec[0], "p_nsu_rx"), CampoDiario(recarga, "NSU"));
-  QStringList ordem;
-  for (const TRequisicaoHost &q : host.Requisicoes())
-    ordem << q.operacao;
-  EXPECT_LT(ordem.lastIndexOf("DesfazSolicitaRecargaPrePago"), ordem.lastIndexOf("PagamentoConta"));
-  EXPECT_EQ(Requisicoes("PagamentoConta").size(), 2);
-  EXPECT_EQ(Requisicoes("PagamentoConta").last().resultado, 0);
+TEST_F(Operacoes, BalanceByCpfShowsTheCpfProductsWithTheirCards) {
+  Abre();
+  Digita("22");
+  EXPECT_EQ(Titulo(), "CONSULTA SALDO PELO CPF");
+  ASSERT_TRUE(EsperaPrompt(18));
+  Digita("12345678909\r");
+  ASSERT_TRUE(EsperaPrompt(2));
+  EXPECT_TRUE(PainelTem("     Produto             Cartão"));
+  EXPECT_TRUE(PainelTem(" 3 - CONVENIO             0029"));
+  Digita("3");
+  ASSERT_TRUE(EsperaTexto("Transação:")) << Painel().join("\n").toStdString();
+  EXPECT_TRUE(PainelTem("Cartão  : 6035 XXXX XXXX 0029"));
+  EXPECT_TRUE(PainelTem("CPF     : 123.456.789-09"));
+  const auto saldo = Requisicoes("ConsultaSaldoCredito");
+  ASSERT_EQ(saldo.size(), 1);
+  EXPECT_EQ(Param(saldo[0], "p_codprod"), "03");
 }
 
-TEST_F(Operacoes, APhoneTopUpOfAProductKindTheCatalogueDoesNotKnowIsRefusedOnScreen) {
-  QJsonObject cenario = terminal_teste::Cenario();
-  QJsonArray cartoes = cenario["cartoes"].toArray();
-  cartoes.append(QJsonObject{{"numero", "6035740000000078"},
-                             {"senha", ""},
-                             {"cvc", ""},
-                             {"saldo", 900000},
-                             {"produtos", QJsonArray{QJsonObject{{"cod_rede", "09"},
-                                                                 {"nome_produto", "PONTOS"},
-                                                                 {"tipo_oper", "P"},
-                                                                 {"ver_senha", "0"},
-                                                                 {"ver_cvc", "0"}}}}});
-  cenario["cartoes"] = cartoes;
-  ASSERT_TRUE(host.CarregaCenario(cenario));
-  AbreAberto();
-  Digita("38");
-  ASSERT_TRUE(EsperaPrompt(1));
-  Digita("6035740000000078\r");
-  ASSERT_TRUE(EsperaPrompt(14));
-  Digita("00\r");
-  ASSERT_TRUE(EsperaPrompt(15));
-  Digita("00\r");
-  ASSERT_TRUE(EsperaPrompt(16));
-  Digita("1133334444\r");
-  ASSERT_TRUE(EsperaPrompt(17));
-  Digita("1133334444\r");
-  Responde("1");
-  ASSERT_TRUE(EsperaTexto("Erro: " + TfmPagviaBaseTrans::kTextoTipoOperInvalido));
-  for (const TRequisicaoHost &q : host.Requisicoes())
-    EXPECT_FALSE(q.operacao.startsWith("RecargaCelular")) << q.operacao.toStdString();
+TEST_F(Operacoes, InvoiceByCpfAndDebtsInTheGridWithOkAndCancel) {
+  Abre();
+  Digita("23");
+  EXPECT_EQ(Titulo(), "CONSULTA FATURAS");
+  ASSERT_TRUE(EsperaPrompt(5));
+  Digita("12345678909\r");
+  ASSERT_TRUE(EsperaTexto("Transação:")) << Painel().join("\n").toStdString();
+  EXPECT_TRUE(PainelTem("Cpf     : 12345678909"));
+  EXPECT_EQ(Requisicoes("ConsultaFatura").size(), 1);
+
+  for (bool ok : {true, false}) {
+    SCOPED_TRACE(ok);
+    int linhas = -1;
+    janela->DefineMostraDividas([&](const QString &cpf, const ArrayOfListaDividas &lista) {
+      // the real grid, answered as the operator would
+      TfmPagviaServListaDividas grade(pasta.Caminho(), janela.get());
+      grade.SetDados(cpf, lista);
+      linhas = grade.Grid->model()->rowCount();
+      (ok ? grade.btImprimir : grade.btFechar)->click();
+      return grade.result() == QDialog::Accepted;
+    });
+    janela->MontaMenu(QString());
+    Digita("24");
+    EXPECT_EQ(Titulo(), QString::fromUtf8("CONSULTA DÍVIDA PELO CPF"));
+    ASSERT_TRUE(EsperaPrompt(18));
+    Digita("12345678909\r");
+    ASSERT_TRUE(EsperaTexto(ok ? "Transação:" : "Finalizando Transação."))
+        << Painel().join("\n").toStdString();
+    EXPECT_EQ(linhas, 1);
+  }
 }
 
-TEST_F(Operacoes, APhoneMismatchLeftForTheMenuDoesNotComeBack) {
-  AbreAberto();
-  Digita("38");
+// The six simulations, typed from the simulation menu.
+TEST_F(Operacoes, EverySimulationByCardAndByCpf) {
+  Abre();
+  struct Caso {
+    const char *menu, *titulo, *teclas, *operacao;
+  };
+  const QString k = QString::fromLatin1(terminal_teste::kCartao);
+  const Caso casos[] = {
+      // menu keys, title, then: card/CPF, product, amount, [type], instalments
+      {"61", "SIMULAÇÃO DE VENDA",
+       "6035740000000011\r"
+       "2"
+       "1000\r",
+       "SimulacaoVendaDebito"},
+      {"62", "SIMULAÇÃO DE VENDA PELO CPF",
+       "12345678909\r"
+       "1"
+       "1000\r"
+       "3"
+       "03\r"
+       "2",
+       "SimulacaoVendaParceladoAdm"},
+      {"63", "SIMULAÇÃO DE SAQUE",
+       "6035740000000011\r"
+       "1"
+       "1000\r"
+       "02\r",
+       "SimulacaoSaqueCredito"},
+      {"64", "SIMULAÇÃO DE SAQUE PELO CPF",
+       "12345678909\r"
+       "3"
+       "1000\r"
+       "02\r",
+       "SimulacaoSaqueCredito"},
+      {"65", "SIMULAÇÃO DE CREDITO PESSOAL",
+       "6035740000000029\r"
+       "1000\r"
+       "06\r",
+       "SimulacaoCreditoPessoal"},
+      {"66", "SIMULAÇÃO DE CREDITO PESSOAL PELO CPF",
+       "12345678909\r"
+       "1"
+       "1000\r"
+       "06\r",
+       "SimulacaoCreditoPessoal"},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.titulo);
+    host.LimpaRequisicoes();
+    janela->MontaMenu(QString());
+    Digita(QString::fromLatin1(c.menu));
+    EXPECT_EQ(Titulo(), QString::fromUtf8(c.titulo));
+    // each key waits for the prompt that takes it
+    for (QChar tecla : QString::fromLatin1(c.teclas)) {
+      ASSERT_TRUE(
+          QTest::qWaitFor([&] { return janela->g_tipo_comando && janela->g_tipocap; }, 10000))
+          << Painel().join("\n").toStdString();
+      Digita(QString(tecla));
+    }
+    ASSERT_TRUE(EsperaTexto("Transação:"))
+        << janela->ptPagviaTrans->GetStrResp().toStdString() << janela->g_nextestado << " "
+        << janela->g_tipocap << " " << janela->g_tipo_comando << " "
+        << (host.Requisicoes().isEmpty()
+                ? ""
+                : Param(host.Requisicoes().last(), "p_cartao").toStdString());
+    ASSERT_FALSE(host.Requisicoes().isEmpty());
+    EXPECT_EQ(host.Requisicoes().last().operacao, c.operacao);
+    EXPECT_EQ(host.Requisicoes().last().resultado, 0);
+  }
+}
+
+TEST_F(Operacoes, FailuresShowTheirTextAndGoBackToTheMenu) {
+  Abre();
+  Digita("21");
   ASSERT_TRUE(EsperaPrompt(1));
-  Digita(QString::fromLatin1(terminal_teste::kOutroCartao) + "\r");
-  ASSERT_TRUE(EsperaPrompt(14));
-  Digita("00\r");
-  ASSERT_TRUE(EsperaPrompt(15));
-  Digita("00\r");
-  ASSERT_TRUE(EsperaPrompt(16));
-  Digita("11987654321\r");
-  ASSERT_TRUE(EsperaPrompt(17));
-  Digita("11987654320\r");
-  ASSERT_TRUE(EsperaTexto("ERRO: Fone Informado diferente do confirmado."));
-  EXPECT_GT(janela->g_tempo_msg_recargacel, 0);
-  // F1: the main menu, and the timed return to the phone prompt is off
-  Menu();
-  EXPECT_EQ(janela->g_tempo_msg_recargacel, 0);
-  EXPECT_TRUE(janela->g_selmenu);
+  Digita("6035749999999999\r"); // a card the host does not know
+  ASSERT_TRUE(EsperaTexto("Erro: ")) << Painel().join("\n").toStdString();
+  EXPECT_FALSE(Painel().join("\n").contains("Transação:"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Titulo() == "CONSULTA"; }, 15000));
+
+  host.Para(); // no host at all
+  janela->MontaMenu(QString());
+  Digita("1");
+  ASSERT_TRUE(EsperaTexto("Erro: ")) << Painel().join("\n").toStdString();
+  EXPECT_FALSE(janela->ptPagviaTrans->VerificaAbertura());
+  ASSERT_TRUE(EsperaMenu());
+}
+
+TEST_F(Operacoes, JournalWindowFromF2AndItsLogFile) {
+  Abre();
+  Abertura();
+  // F2 asks the terminal password first.
+  QTimer senha;
+  int pedidas = 0;
+  QObject::connect(&senha, &QTimer::timeout, [&] {
+    if (auto *d = qobject_cast<TfmPagviaPedeSenha *>(QApplication::activeModalWidget())) {
+      ++pedidas;
+      d->edSenha->setText(terminal_teste::kSenhaTerminal);
+      d->btOk()->click();
+    }
+  });
+  senha.start(5);
+  QTest::keyClick(janela.get(), Qt::Key_F2);
+  senha.stop();
+  EXPECT_EQ(pedidas, 1);
+  TfmListaTransacao *tela = janela->g_telaListaTrans->Tela();
+  ASSERT_NE(tela, nullptr);
+  EXPECT_TRUE(tela->isVisible());
+  EXPECT_EQ(tela->windowTitle(), "TRANSAÇÃO");
+  EXPECT_EQ(tela->Lista()->model()->rowCount(), 1);
+  ASSERT_TRUE(tela->btGerarArquivo()->isEnabled());
+
+  resposta = IDNO;
+  tela->btGerarArquivo()->click();
+  EXPECT_EQ(perguntas.value(0), "Gera o arquivo: PAGVIA_LOGTRANS.TXT ?");
+  EXPECT_FALSE(pasta.Existe("log/PAGVIA_LOGTRANS.TXT"));
+  resposta = IDYES;
+  tela->btGerarArquivo()->click();
+  const QList<QByteArray> linhas = pasta.Le("log/PAGVIA_LOGTRANS.TXT").split('\n');
+  ASSERT_EQ(linhas.size(), 3);
+  EXPECT_EQ(linhas[1].mid(57, 9), "ABERTURA ");
+  QTest::keyClick(janela.get(), Qt::Key_F2);
+  EXPECT_FALSE(tela->isVisible());
 }

@@ -3,6 +3,7 @@
 // port of this process: the configuration names the host, the store, the
 // terminal and its (enciphered) password, and the scenario is a small one of
 // the tests' own, so every value a test looks for is in sight here.
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -57,6 +58,51 @@ inline QJsonObject Cenario() {
       .object();
 }
 
+// The tests' scenario with two CPFs (the first with the three products of
+// both cards and one debt, the second with the one-product card) and three
+// purchase plans.
+inline QJsonObject CenarioCpf() {
+  QJsonObject c = Cenario();
+  c["cpfs"] = QJsonDocument::fromJson(R"([
+      {"cpf": "12345678909", "cartoes": [{"numero": "6035740000000011", "token": "TK11"},
+                                         {"numero": "6035740000000029", "token": "TK29"}],
+       "dividas": [{"cartao": "6035740000000011", "id_produto": "01", "nome": "MARIA",
+                    "id_transacao": "900001", "id_fatura": "20240001", "tipo": "FATURA",
+                    "datalan": "10/02/2024", "dataven": "10/03/2024", "valor": "35090",
+                    "juros": "0", "multa": "0", "desconto": "0", "total": "35090"}]},
+      {"cpf": "98765432100", "cartoes": [{"numero": "6035740000000029", "token": "TK29"}],
+       "dividas": []}])")
+                  .array();
+  c["planos"] = QJsonDocument::fromJson(R"([{"id_plano_compra": "101", "descricao": "3X"},
+      {"id_plano_compra": "102", "descricao": "6X"}, {"id_plano_compra": "103", "descricao": "10X"}])")
+                    .array();
+  return c;
+}
+
+// Writes the configuration of a terminal folder: the test host on porta,
+// store, terminal and password, with campos replacing or adding fields.
+inline bool SalvaConfiguracao(const QString &pasta, quint16 porta,
+                              const QHash<QString, QString> &campos,
+                              const QString &senha = kSenhaTerminal) {
+  TDataSet cfg;
+  Configuracao::PreparaDataSet(cfg);
+  cfg.Append();
+  QHash<QString, QString> valores = {{"NOME_WEBSERV", Configuracao::kNomeWebServPadrao},
+                                     {"IP", "127.0.0.1"},
+                                     {"PORTA", QString::number(porta)},
+                                     {"TIMEOUT", "5"},
+                                     {"CODIGO_LOJA", kLoja},
+                                     {"TERMINAL", kTerminal},
+                                     {"DESATIVA_DOWNLOAD", "1"}};
+  for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+    valores.insert(it.key(), it.value());
+  for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+    cfg.FieldByName(it.key()).SetAsString(it.value());
+  cfg.Post();
+  Configuracao::CriptoSenhaOp(pasta, senha, cfg);
+  return Configuracao::Salva(pasta, cfg);
+}
+
 } // namespace terminal_teste
 
 class TerminalSimulado : public ::testing::Test {
@@ -73,23 +119,7 @@ protected:
   // with campos replacing or adding fields.
   void Configura(const QHash<QString, QString> &campos,
                  const QString &senha = terminal_teste::kSenhaTerminal) {
-    TDataSet cfg;
-    Configuracao::PreparaDataSet(cfg);
-    cfg.Append();
-    QHash<QString, QString> valores = {{"NOME_WEBSERV", Configuracao::kNomeWebServPadrao},
-                                       {"IP", "127.0.0.1"},
-                                       {"PORTA", QString::number(porta)},
-                                       {"TIMEOUT", "5"},
-                                       {"CODIGO_LOJA", terminal_teste::kLoja},
-                                       {"TERMINAL", terminal_teste::kTerminal},
-                                       {"DESATIVA_DOWNLOAD", "1"}};
-    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
-      valores.insert(it.key(), it.value());
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-      cfg.FieldByName(it.key()).SetAsString(it.value());
-    cfg.Post();
-    Configuracao::CriptoSenhaOp(pasta.Caminho(), senha, cfg);
-    ASSERT_TRUE(Configuracao::Salva(pasta.Caminho(), cfg));
+    ASSERT_TRUE(terminal_teste::SalvaConfiguracao(pasta.Caminho(), porta, campos, senha));
   }
 
   std::unique_ptr<TfmPagviaBaseTrans> Sessao() {

@@ -11,7 +11,8 @@
 #include <QTimer>
 
 #include "TerminalSimulado.h"
-#include "host/TfmListaTransacao.h"
+#include "host/janela/TTelaListaTrans.h"
+#include "host/janela/TfmListaTransacao.h"
 
 using namespace terminal_teste;
 
@@ -419,13 +420,14 @@ TEST_F(DiarioTrans, JanelaMostraODiarioComSuasColunas) {
   auto t = Sessao();
   ASSERT_EQ(t->AberturaTerminal(), 0);
   ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorAprovado), 0);
-  EXPECT_FALSE(t->GetTelaShow());
+  TTelaListaTrans janela(t.get());
+  EXPECT_FALSE(janela.GetTelaShow());
 
   // another holder adds a record: showing the window reads the file again
   ASSERT_EQ(Sessao()->ConsultaListaProdutoCartao(kCartao), 0);
-  t->MostraTela();
-  ASSERT_TRUE(t->GetTelaShow());
-  TfmListaTransacao *tela = t->Tela();
+  janela.MostraTela();
+  ASSERT_TRUE(janela.GetTelaShow());
+  TfmListaTransacao *tela = janela.Tela();
   EXPECT_EQ(tela->windowTitle(), "TRANSAÇÃO");
   EXPECT_EQ(tela->gbTrans()->title(), "Lista de Transações");
   QAbstractItemModel *m = tela->Lista()->model();
@@ -446,6 +448,7 @@ TEST_F(DiarioTrans, JanelaMostraODiarioComSuasColunas) {
             Qt::AlignRight);
   EXPECT_EQ(m->flags(m->index(0, 0)) & Qt::ItemIsEditable, Qt::NoItemFlags);
 
+  EXPECT_TRUE(tela->btGerarArquivo()->isEnabled());
   QSignalSpy gerar(t.get(), &TfmPagviaBaseTrans::GerarArquivo);
   tela->btGerarArquivo()->click();
   EXPECT_EQ(gerar.count(), 1);
@@ -454,15 +457,15 @@ TEST_F(DiarioTrans, JanelaMostraODiarioComSuasColunas) {
   ASSERT_EQ(t->ConsultaListaProdutoCartao(kCartao), 0);
   EXPECT_EQ(m->rowCount(), 4);
 
-  t->MostraTela();
-  EXPECT_FALSE(t->GetTelaShow());
+  janela.MostraTela();
+  EXPECT_FALSE(janela.GetTelaShow());
   // closing only hides it; showing it again finds the same window
-  t->MostraTela();
+  janela.MostraTela();
   tela->close();
-  EXPECT_FALSE(t->GetTelaShow());
-  EXPECT_EQ(t->Tela(), tela);
-  t->FinalizaForm();
-  EXPECT_EQ(t->Tela(), nullptr);
+  EXPECT_FALSE(janela.GetTelaShow());
+  EXPECT_EQ(janela.Tela(), tela);
+  janela.FinalizaForm();
+  EXPECT_EQ(janela.Tela(), nullptr);
 }
 
 // A request started while another waits for the host (from a message or timer

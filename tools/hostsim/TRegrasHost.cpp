@@ -232,9 +232,11 @@ QString TRegrasHost::Cupom(const QString &titulo, const TParametrosHost &p,
           .arg(data.left(2), data.mid(2, 2), data.mid(4), hora.left(2), hora.mid(2, 2),
                hora.mid(4)) +
       QStringLiteral("NSU REDE %1\r\n").arg(p.Valor(QStringLiteral("p_nsu_rede")));
-  QString cupom = cabeca + corpo + QStringLiteral("VIA ESTABELECIMENTO|") + cabeca + corpo +
-                 QStringLiteral("VIA CLIENTE");
-  return cupom.replace(QStringLiteral("\r\n"), QStringLiteral("@\r\n"));
+  // the terminal ends a receipt line at "@" and ignores CR and LF
+  const QString via =
+      QString(cabeca + corpo).replace(QLatin1String("\r\n"), QLatin1String("@\r\n"));
+  return via + QStringLiteral("VIA ESTABELECIMENTO@\r\n|") + via +
+         QStringLiteral("VIA CLIENTE@\r\n");
 }
 
 TDesfecho TRegrasHost::Desfecho(const QString &operacao, const TParametrosHost &p) const {
@@ -273,6 +275,12 @@ int TRegrasHost::Atende(const QString &operacao, TParametrosHost &p) {
     if (!achou)
       return Recusa(p, 3, QStringLiteral("ESTABELECIMENTO OU TERMINAL INVALIDO"));
   }
+  // "resultados": {"<operation>": {"resultado": n, "texto": "..."}} answers
+  // that operation with result n and the text, whatever else it would do.
+  const QJsonObject fixo =
+      g_cenario.value(QLatin1String("resultados")).toObject().value(operacao).toObject();
+  if (!fixo.isEmpty())
+    return Recusa(p, fixo.value(QLatin1String("resultado")).toInt(), S(fixo, "texto"));
 
   const QJsonObject versao = g_cenario.value(QLatin1String("versao")).toObject();
   if (operacao == QLatin1String("Abertura")) {
@@ -458,8 +466,12 @@ int TRegrasHost::Transacao(const QString &operacao, TParametrosHost &p) {
         prod = &d;
     if (!prod && !c->produtos.isEmpty())
       return Recusa(p, 12, QStringLiteral("PRODUTO INVALIDO"));
+    // A simulation moves no money: the terminal asks no PIN for it, and one
+    // is checked only when it was sent.
+    const bool semSenhaSimulacao = operacao.startsWith(QLatin1String("Simulacao")) &&
+                                   p.Valor(QStringLiteral("p_senha")).isEmpty();
     if (prod && prod->ver_senha == QLatin1String("1") && TemParametro(operacao, "p_senha") &&
-        !SenhaConfere(*c, p.Valor(QStringLiteral("p_senha"))))
+        !semSenhaSimulacao && !SenhaConfere(*c, p.Valor(QStringLiteral("p_senha"))))
       return Recusa(p, 55, QStringLiteral("SENHA INVALIDA"));
     if (prod && prod->ver_cvc == QLatin1String("1") && TemParametro(operacao, "p_cvc") &&
         p.Valor(QStringLiteral("p_cvc")) != c->cvc)

@@ -1,4 +1,4 @@
-#include "host/TfmListaTransacao.h"
+#include "host/janela/TfmListaTransacao.h"
 
 #include <QAbstractTableModel>
 #include <QGroupBox>

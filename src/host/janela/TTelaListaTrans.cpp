@@ -1,0 +1,51 @@
+#include "TTelaListaTrans.h"
+
+#include <QPushButton>
+
+#include "host/TfmPagviaBaseTrans.h"
+#include "host/janela/TfmListaTransacao.h"
+
+TTelaListaTrans::TTelaListaTrans(TfmPagviaBaseTrans *trans, QObject *parent)
+    : QObject(parent), g_trans(trans) {
+  connect(g_trans, &TfmPagviaBaseTrans::ListaTransAlterada, this, [this] {
+    if (g_tela) {
+      g_tela->Recarrega();
+      EstadoBotoes();
+    }
+  });
+}
+
+TTelaListaTrans::~TTelaListaTrans() {
+  FinalizaForm();
+}
+
+void TTelaListaTrans::MostraTela() {
+  if (GetTelaShow()) {
+    g_tela->hide();
+    return;
+  }
+  if (!g_tela) {
+    g_tela = new TfmListaTransacao(g_trans->Pasta(), &g_trans->ListaTrans());
+    connect(g_tela, &TfmListaTransacao::GerarArquivo, g_trans, &TfmPagviaBaseTrans::GerarArquivo);
+  }
+  // the window always shows the journal as the file holds it
+  g_trans->LerListaTransacao();
+  EstadoBotoes();
+  g_tela->show();
+}
+
+bool TTelaListaTrans::GetTelaShow() const {
+  return g_tela && g_tela->isVisible();
+}
+
+void TTelaListaTrans::EstadoBotoes() {
+  // "Gerar Arquivo" only with something to write
+  g_tela->btGerarArquivo()->setEnabled(g_trans->ListaTrans().RecordCount() > 0);
+}
+
+void TTelaListaTrans::FinalizaForm() {
+  if (g_tela) {
+    g_tela->close();
+    delete g_tela.data();
+  }
+}

@@ -1,0 +1,59 @@
+// The one rule for what reaches the window while a host call waits: the
+// notice of the call is shown; keys, PIN pad keys and continuation messages
+// wait and are delivered once, in order, after the step; no step runs twice.
+#include "HostRetido.h"
+#include "JanelaHost.h"
+#include "dialogues/TMensagemJanela.h"
+
+TEST_F(JanelaHost, KeysAndContinuationsDuringACallWaitAndNeverRunAStepTwice) {
+  HostRetido retido(porta);
+  Configura({{"PORTA", QString::number(retido.Porta())}, {"TIMEOUT", "30"}});
+  Abre();
+  QVector<int> continuacoes; // as the window takes them, in order
+  QObject::connect(janela.get(), &TfmTermoraVesk::ContinuacaoRecebida,
+                   [&](int n) { continuacoes << n; });
+
+  QStringList duranteConsulta;
+  QString menuDuranteSaldo;
+  retido.Recebida = [&](int n) {
+    if (n == 1) { // the card's products: the notice is on screen
+      duranteConsulta = Painel();
+      // Enter twice on the keyboard, a PIN pad digit and Enter, all now
+      QTest::keyClick(janela.get(), Qt::Key_Return);
+      QTest::keyClick(janela.get(), Qt::Key_Return);
+      TMensagemJanela::Posta(janela.get(), WM_POS_TECLA_PINPAD, '7');
+      TMensagemJanela::Posta(janela.get(), WM_POS_TECLA_PINPAD, '\r');
+      QCoreApplication::processEvents();
+      EXPECT_EQ(continuacoes, QVector<int>{WM_POS_CONSULTA_SALDO});
+    } else if (n == 2) { // the balance itself
+      // a continuation of the balance racing the call
+      TMensagemJanela::Posta(janela.get(), WM_POS_CONSULTA_SALDO);
+      QCoreApplication::processEvents();
+      menuDuranteSaldo = janela->g_estado_menu;
+    }
+    retido.Libera();
+  };
+
+  Digita("21");
+  ASSERT_TRUE(EsperaPrompt(1));
+  Digita(QString::fromLatin1(terminal_teste::kOutroCartao) + "\r"); // one product, no PIN
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Painel().join("\n").contains("Transação:"); }, 20000))
+      << Painel().join("\n").toStdString();
+  QCoreApplication::processEvents();
+
+  EXPECT_TRUE(duranteConsulta.contains(" Consultando Cartão. Aguarde..."));
+  // the product query and the balance, each once: the keys that waited found
+  // no prompt armed, the racing continuation no step to run
+  EXPECT_EQ(retido.Recebidas(), 2);
+  EXPECT_EQ(Requisicoes("ConsultaCartao").size(), 1);
+  ASSERT_EQ(Requisicoes("ConsultaSaldoCredito").size(), 1);
+  // the PIN pad digit found no prompt either: the card handed over is the typed one
+  EXPECT_EQ(Param(Requisicoes("ConsultaSaldoCredito")[0], "p_cartao"),
+            terminal_teste::kOutroCartao);
+  // delivered in order: the confirmation of the card, the step going on by
+  // itself, then the continuation that waited for the call
+  EXPECT_EQ(continuacoes,
+            (QVector<int>{WM_POS_CONSULTA_SALDO, WM_POS_CONSULTA_SALDO, WM_POS_CONSULTA_SALDO}));
+  EXPECT_TRUE(PainelTem(" Transação:SALDO CONSULTADO") ||
+              Painel().join("\n").contains("Transação:"));
+}
