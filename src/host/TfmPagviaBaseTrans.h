@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "data/TDataSet.h"
+#include "host/CatalogoOperacoes.h"
 #include "host/HostPagviaServ.h"
 #include "host/TArquivoListaTrans.h"
 
@@ -216,31 +217,32 @@ public:
   QString g_terminal_tipo, g_terminal_serial, g_terminal_vel, g_desctipo;
 
 protected:
-  // One catalogue entry: what the request journals and how it starts.
-  struct TDefOperacao {
-    QString host;      // host operation
-    QString tipotrans; // TIPOTRANS journalled
-    QString desctrans; // DESCTRANS journalled
-    bool desfazAntes;  // undo the oldest unanswered request first
-    bool limpaListas;  // empty the six lists first
-  };
-  // Runs one catalogue operation: undo first, clear lists, start the request,
-  // store the arguments (prepara), the PIN transport form of senha (or an empty
-  // one), the host call, the after-call step on result 0 and the journal.
-  int Executa(const TDefOperacao &op, const std::function<void()> &prepara,
+  // Runs one catalogue operation of the table (host/CatalogoOperacoes.h):
+  // undo first, clear lists, start the request, store the arguments
+  // (prepara), the PIN transport form of senha (or an empty one), the host
+  // call, the after-call step and the journal. The second form journals
+  // another type code and description than the row's.
+  int Executa(const TLinhaCatalogo &op, const std::function<void()> &prepara,
               const std::optional<QString> &senha, const std::function<void(int)> &depois = {});
+  int Executa(const TLinhaCatalogo &op, const QString &tipotrans, const QString &desctrans,
+              const std::function<void()> &prepara, const std::optional<QString> &senha,
+              const std::function<void(int)> &depois = {});
 
   // card, amount and kind of a card operation; plan sales also build the plan document
   void DefineCartaoValor(const QString &p_cartao, const QString &p_tipooper, const QString &p_valor,
                          bool planoDoc);
-  // a card operation with a PIN: card, amount, kind (and plan document), then Executa
-  int OperacaoCartao(const TDefOperacao &op, bool planoDoc, const QString &p_cartao,
-                     const QString &p_tipooper, const QString &p_senha, const QString &p_valor);
+  // a card operation with a PIN: card, amount, kind (and plan document), then
+  // mais, then Executa of the row nome
+  int OperacaoCartao(const char *nome, const QString &p_cartao, const QString &p_tipooper,
+                     const QString &p_senha, const QString &p_valor,
+                     const std::function<void()> &mais = {});
   // a cancellation: NSU typed and host NSU stored, then prepara; on acceptance
   // the record found by VerificaDadosCancelamento is marked cancelled
   // (NSUs taken by value: the caller may pass the session's own g_nsu_rede,
   // which starting the request empties)
-  int Cancela(const TDefOperacao &op, QString p_nrodoc, QString p_nsu_rede,
+  int Cancela(const TLinhaCatalogo &op, const QString &tipotrans, const QString &desctrans,
+              QString p_nrodoc, QString p_nsu_rede, const std::function<void()> &prepara);
+  int Cancela(const char *nome, const QString &p_nrodoc, const QString &p_nsu_rede,
               const std::function<void()> &prepara);
 
 private:
@@ -258,8 +260,10 @@ private:
   void CursorEspera(bool espera);
 
   // host call: every parameter the session can send, the answers back into the fields
-  int ChamaHost(const QString &operacao, const QHash<QString, QString> &especificos = {});
-  TParametrosHost ParametrosEnvio();
+  // op: the row whose special values are sent (nullptr: none).
+  int ChamaHost(const QString &operacao, const TLinhaCatalogo *op,
+                const QHash<QString, QString> &especificos = {});
+  TParametrosHost ParametrosEnvio(const TLinhaCatalogo *op);
   void RecebeParametros(const TParametrosHost &p);
 
   // journal
