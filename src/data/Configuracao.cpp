@@ -1,27 +1,45 @@
 #include "data/Configuracao.h"
 
+#include <QFile>
+
 #include "crypto/SenhaTerminal.h"
+#include "data/ArquivoSeguro.h"
 
 namespace Configuracao {
 
 const QVector<TDefCampo> &Campos() {
   using T = TTipoCampo;
   static const QVector<TDefCampo> campos = {
-      {"BANDEIRA", T::String, 40},          {"BANDEIRA_IMAGEM", T::String, 150},
-      {"NOME_WEBSERV", T::String, 20},      {"IP", T::String, 60},
-      {"PORTA", T::String, 6},              {"TIMEOUT", T::String, 4},
-      {"RAZAO_SOCIAL", T::String, 70},      {"CNPJ", T::String, 30},
-      {"CODIGO_LOJA", T::String, 15},       {"TERMINAL", T::String, 8},
-      {"SENHA", T::String, 20},             {"IMPRESSORA_NOME", T::String, 30},
-      {"IMPRESSORA_GRAFICA", T::Integer, 0}, {"IMPRESSORA_CUPTELA", T::Integer, 0},
-      {"IMPRESSORA_MANUAL", T::Integer, 0}, {"IMPRESSORA_AVPAG", T::Integer, 0},
-      {"NSU", T::Integer, 0},               {"TIPOTERMINAL", T::String, 30},
-      {"SRIALTERMINAL", T::String, 5},      {"VELTERMINAL", T::String, 6},
-      {"VERSAO_MODULO", T::String, 50},     {"VERSAO_DATA", T::String, 20},
-      {"VERSAO", T::String, 60},            {"IP2", T::String, 60},
-      {"URL_ATUAL", T::String, 200},        {"NOME_ARQ_INST", T::String, 200},
-      {"IMAGEMB64", T::Memo, 0},            {"VERSAO_HOST", T::String, 50},
-      {"CHAVE_CRIPTO", T::String, 100},     {"DESATIVA_DOWNLOAD", T::String, 1},
+      {"BANDEIRA", T::String, 40},
+      {"BANDEIRA_IMAGEM", T::String, 150},
+      {"NOME_WEBSERV", T::String, 20},
+      {"IP", T::String, 60},
+      {"PORTA", T::String, 6},
+      {"TIMEOUT", T::String, 4},
+      {"RAZAO_SOCIAL", T::String, 70},
+      {"CNPJ", T::String, 30},
+      {"CODIGO_LOJA", T::String, 15},
+      {"TERMINAL", T::String, 8},
+      {"SENHA", T::String, 20},
+      {"IMPRESSORA_NOME", T::String, 30},
+      {"IMPRESSORA_GRAFICA", T::Integer, 0},
+      {"IMPRESSORA_CUPTELA", T::Integer, 0},
+      {"IMPRESSORA_MANUAL", T::Integer, 0},
+      {"IMPRESSORA_AVPAG", T::Integer, 0},
+      {"NSU", T::Integer, 0},
+      {"TIPOTERMINAL", T::String, 30},
+      {"SRIALTERMINAL", T::String, 5},
+      {"VELTERMINAL", T::String, 6},
+      {"VERSAO_MODULO", T::String, 50},
+      {"VERSAO_DATA", T::String, 20},
+      {"VERSAO", T::String, 60},
+      {"IP2", T::String, 60},
+      {"URL_ATUAL", T::String, 200},
+      {"NOME_ARQ_INST", T::String, 200},
+      {"IMAGEMB64", T::Memo, 0},
+      {"VERSAO_HOST", T::String, 50},
+      {"CHAVE_CRIPTO", T::String, 100},
+      {"DESATIVA_DOWNLOAD", T::String, 1},
   };
   return campos;
 }
@@ -53,16 +71,47 @@ int ProximoNsu(const QString &atual) {
   return n;
 }
 
-QString EmiteNsu(const QString &pasta, bool *ok) {
+namespace {
+
+// Whether NSU a lies behind b, counting round the roll-over: b ahead of a by
+// less than half the cycle.
+bool Atras(int a, int b) {
+  const int ciclo = 999999;
+  const int distancia = ((b - a) % ciclo + ciclo) % ciclo;
+  return distancia > 0 && distancia < ciclo / 2;
+}
+
+} // namespace
+
+QString EmiteNsu(const QString &pasta, bool *ok, const QString &ultimoUsado, QString *erro) {
+  const auto falha = [&](const QString &texto) {
+    if (ok)
+      *ok = false;
+    if (erro)
+      *erro = texto;
+    return QString();
+  };
   TDataSet cfg;
   PreparaDataSet(cfg);
-  Carrega(pasta, cfg);
+  if (!Carrega(pasta, cfg) && QFile::exists(DataSetTexto::Caminho(pasta, kArquivo)))
+    return falha(
+        QStringLiteral("Não foi possível ler o arquivo de configuração (%1).").arg(kArquivo));
+  cfg.Edit();
   TField campo = cfg.FieldByName(QStringLiteral("NSU"));
-  const int nsu = ProximoNsu(campo.IsNull() ? QString() : campo.AsString());
+  int atual = campo.IsNull() ? 0 : campo.AsInteger();
+  bool numero = false;
+  const int usado = ultimoUsado.trimmed().toInt(&numero);
+  if (numero && usado >= 1 && usado <= 999999 &&
+      (atual < 1 || atual > 999999 || Atras(atual, usado)))
+    atual = usado;
+  const int nsu = ProximoNsu(QString::number(atual));
   campo.SetAsInteger(nsu);
-  const bool gravou = Salva(pasta, cfg);
+  if (!Salva(pasta, cfg))
+    return falha(
+        QStringLiteral("Não foi possível gravar o NSU no arquivo de configuração (%1): %2.")
+            .arg(kArquivo, ArquivoSeguro::UltimoErro()));
   if (ok)
-    *ok = gravou;
+    *ok = true;
   return QStringLiteral("%1").arg(nsu, 6, 10, QLatin1Char('0'));
 }
 

@@ -200,6 +200,7 @@ bool TLigacaoHost::ChamadaEmCurso() {
 int TLigacaoHost::ChamaHost(const QString &operacao, TParametrosHost &p) {
   g_tentativas = 0;
   g_errostentativas.clear();
+  g_respondeu = false;
   // A call started from a message handled while another waits is not sent:
   // the request fields are shared and the first call still owns them.
   if (g_chamadaemcurso) {
@@ -229,6 +230,7 @@ int TLigacaoHost::ChamaHost(const QString &operacao, TParametrosHost &p) {
       }
     }
   }
+  g_respondeu = ok;
   emit ChamadaTerminada();
   return resultado;
 }

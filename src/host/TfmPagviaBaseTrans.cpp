@@ -86,28 +86,49 @@ QByteArray TfmPagviaBaseTrans::Chave(const QString &nome, const QByteArray &padr
 // ---------------------------------------------------------------------------
 // frame
 
-void TfmPagviaBaseTrans::IniciaTransacao() {
+bool TfmPagviaBaseTrans::IniciaTransacao() {
   g_result = -1;
   g_nsu_rede.clear();
   g_codresp.clear();
   g_strresp.clear();
   g_strcupom.clear();
   g_imagemb64.clear();
-  g_nsu = GeraNsu();
+  // A request leaves only under an NSU stored durably: one that could not
+  // be saved could be issued again, and the host would see it twice.
+  QString erro;
+  g_nsu = EmiteNsu(&erro);
+  if (g_nsu.isEmpty()) {
+    ErroLocal(erro);
+    return false;
+  }
   const QDateTime agora = Agora();
   g_data_tr = agora.toString(QStringLiteral("ddMMyyyy"));
   g_hora_tr = agora.toString(QStringLiteral("HHmmss"));
   g_chave_acesso = GeraChaveAcesso(g_terminal, g_nsu, g_hora_tr, g_data_tr);
   MontaDadosTransacaoCartao();
   CursorEspera(true);
+  return true;
 }
 
 QString TfmPagviaBaseTrans::GeraNsu() {
-  // Issued on a copy read from the file just now and saved at once, so no
-  // other holder of the configuration can hand out the same number.
-  g_nsu = Configuracao::EmiteNsu(g_pasta);
-  LerConfiguracao();
+  QString erro;
+  g_nsu = EmiteNsu(&erro);
   return g_nsu;
+}
+
+QString TfmPagviaBaseTrans::EmiteNsu(QString *erro) {
+  // Issued on a copy read from the file just now and saved at once, so no
+  // other holder of the configuration can hand out the same number; and
+  // never at or behind the last request journalled, whatever the
+  // configuration says (a damaged or older copy of it).
+  QString ultimo;
+  const int iNsu = mdListaTrans.IndiceCampo("NSU");
+  for (int r = mdListaTrans.RecordCount() - 1; r >= 0 && ultimo.isEmpty(); --r)
+    ultimo = mdListaTrans.Valor(r, iNsu).toString();
+  bool ok = false;
+  const QString nsu = Configuracao::EmiteNsu(g_pasta, &ok, ultimo, erro);
+  LerConfiguracao();
+  return ok ? nsu : QString();
 }
 
 QString TfmPagviaBaseTrans::GeraChaveAcesso(const QString &terminal, const QString &nsu,
@@ -207,6 +228,27 @@ QString TfmPagviaBaseTrans::ExtraiCampo(int n, QChar separador, const QString &t
   return (n >= 1 && n <= campos.size()) ? campos[n - 1] : QString();
 }
 
+int TfmPagviaBaseTrans::ErroLocal(const QString &texto) {
+  g_result = kResultadoErroArquivo;
+  g_codresp = QString::number(kResultadoErroArquivo);
+  g_strresp = texto;
+  return g_result;
+}
+
+bool TfmPagviaBaseTrans::DiarioEmDia() {
+  if (!g_diarioFalhou)
+    return true;
+  // The pending file holds an answer the journal could not take: it must
+  // reach the journal before the pending file is used again.
+  if (GravarListaTransacao()) {
+    g_diarioFalhou = false;
+    g_arquivoLista.RemovePendente();
+    return true;
+  }
+  ErroLocal(kTextoDiarioSemGravacao.arg(ArquivoSeguro::UltimoErro()));
+  return false;
+}
+
 int TfmPagviaBaseTrans::ResultadoLocal(const QString &texto) {
   g_result = kResultadoTipoInvalido;
   g_codresp = QString::number(kResultadoTipoInvalido);
@@ -253,6 +295,10 @@ int TfmPagviaBaseTrans::ChamaHost(const QString &operacao, const TLinhaCatalogo 
     p.Define(it.key(), it.value());
   g_result = g_ligacao->ChamaHost(operacao, p);
   RecebeParametros(p);
+  // Without an answer there is no host NSU: whatever was sent in its place
+  // (the NSU rede of a transaction being cancelled) is not this request's.
+  if (!g_ligacao->g_respondeu)
+    g_nsu_rede.clear();
   return g_result;
 }
 
@@ -280,6 +326,9 @@ int TfmPagviaBaseTrans::Executa(const TLinhaCatalogo &op, const QString &tipotra
     g_strresp = HostPagviaServ::kTextoErroConexao;
     return -1;
   }
+  const bool movimenta = CatalogoOperacoes::Desfazimento(tipotrans) != nullptr;
+  if (movimenta && !DiarioEmDia())
+    return g_result;
   if (op.desfazAntes) {
     const int r = EnviaDesfazimentoPendente();
     if (r != 0)
@@ -287,16 +336,18 @@ int TfmPagviaBaseTrans::Executa(const TLinhaCatalogo &op, const QString &tipotra
   }
   if (op.limpaListas)
     LimpaListasHost();
-  IniciaTransacao();
+  if (!IniciaTransacao())
+    return g_result;
   if (prepara)
     prepara();
   g_senhahex = senha ? GetSenhaCriptoTransHex(*senha) : QString();
 
   // A request that moves money is journalled before it leaves: if the
   // terminal dies during the call, the record stays unanswered and is undone
-  // at the next operation that undoes first.
-  if (CatalogoOperacoes::Desfazimento(tipotrans))
-    PreRegistraTransacao(tipotrans, desctrans);
+  // at the next operation that undoes first. One that cannot be kept so does
+  // not leave.
+  if (movimenta && !PreRegistraTransacao(tipotrans, desctrans))
+    return g_result;
   const int result = ChamaHost(QString::fromLatin1(op.host), &op);
   if (depois)
     depois(result);
@@ -722,7 +773,11 @@ const QVector<TDefCampo> &TfmPagviaBaseTrans::CamposListaTrans() {
 }
 
 bool TfmPagviaBaseTrans::LerListaTransacao() {
-  const bool ok = g_arquivoLista.Le(mdListaTrans);
+  QVector<QBitArray> lidos;
+  const bool ok = g_arquivoLista.Le(mdListaTrans, &lidos);
+  // the file is put right at once, so it says what the terminal will do
+  if (ConfereRegistros(lidos))
+    g_arquivoLista.Grava(mdListaTrans);
   if (g_tela)
     g_tela->Recarrega();
   return ok;
@@ -744,23 +799,66 @@ void TfmPagviaBaseTrans::IncorporaPendente() {
   pendente.First();
   const int iNsu = mdListaTrans.IndiceCampo("NSU");
   const int iTipo = mdListaTrans.IndiceCampo("TIPOTRANS");
-  bool journalled = false;
-  for (int r = 0; r < mdListaTrans.RecordCount() && !journalled; ++r)
-    journalled = mdListaTrans.Valor(r, iNsu) == pendente.ValorAtual(iNsu) &&
-                 mdListaTrans.Valor(r, iTipo) == pendente.ValorAtual(iTipo);
-  if (!journalled) {
+  // The same request in the journal: its own record, or one a crash cut
+  // short before its type, which the pending copy completes.
+  int achado = -1;
+  for (int r = 0; r < mdListaTrans.RecordCount() && achado < 0; ++r)
+    if (mdListaTrans.Valor(r, iNsu) == pendente.ValorAtual(iNsu) &&
+        (mdListaTrans.Valor(r, iTipo) == pendente.ValorAtual(iTipo) ||
+         mdListaTrans.Valor(r, iTipo).toString().isEmpty()))
+      achado = r;
+  if (achado < 0 || mdListaTrans.Valor(achado, iTipo).toString().isEmpty()) {
     const int posicao = mdListaTrans.RecNo();
-    mdListaTrans.Append();
+    if (achado < 0) {
+      mdListaTrans.Append();
+    } else {
+      mdListaTrans.SetRecNo(achado + 1);
+      mdListaTrans.Edit();
+      g_arquivoLista.Alterado(achado);
+    }
     for (int c = 0; c < mdListaTrans.FieldCount(); ++c)
       mdListaTrans.DefineValorAtual(c, pendente.ValorAtual(c));
-    SetCampoInt("NRO", mdListaTrans.RecordCount());
+    SetCampoInt("NRO", mdListaTrans.RecNo());
     mdListaTrans.Post();
-    if (!GravarListaTransacao())
-      return; // kept for the next start
     if (posicao > 0)
       mdListaTrans.SetRecNo(posicao);
+    if (!GravarListaTransacao()) {
+      // kept for the next start; no money request until the journal takes it
+      g_diarioFalhou = true;
+      return;
+    }
   }
   g_arquivoLista.RemovePendente();
+}
+
+// A record read back from a damaged journal: a money movement whose result
+// cannot be read counts as unanswered (it is undone), never as approved and
+// never as gone; a missing undo mark is no mark.
+bool TfmPagviaBaseTrans::ConfereRegistros(const QVector<QBitArray> &lidos) {
+  bool alterou = false;
+  const int iResult = mdListaTrans.IndiceCampo("RESULT");
+  const int iEnvio = mdListaTrans.IndiceCampo("ENVIO_DESFAZ");
+  const int iTipo = mdListaTrans.IndiceCampo("TIPOTRANS");
+  const int iSituacao = mdListaTrans.IndiceCampo("SITUACAO");
+  const int posicao = mdListaTrans.RecNo();
+  for (int r = 0; r < mdListaTrans.RecordCount() && r < lidos.size(); ++r) {
+    const QString tipo = mdListaTrans.Valor(r, iTipo).toString();
+    if (lidos[r].testBit(iResult) || !CatalogoOperacoes::Desfazimento(tipo))
+      continue;
+    mdListaTrans.SetRecNo(r + 1);
+    mdListaTrans.Edit();
+    mdListaTrans.DefineValorAtual(iResult, -1);
+    if (!lidos[r].testBit(iEnvio))
+      mdListaTrans.DefineValorAtual(iEnvio, 0);
+    if (mdListaTrans.ValorAtual(iSituacao).toString().isEmpty())
+      mdListaTrans.DefineValorAtual(iSituacao, Situacao(tipo, -1));
+    mdListaTrans.Post();
+    g_arquivoLista.Alterado(r);
+    alterou = true;
+  }
+  if (posicao > 0)
+    mdListaTrans.SetRecNo(posicao);
+  return alterou;
 }
 
 void TfmPagviaBaseTrans::SetCampoStr(const QString &campo, const QString &valor) {
@@ -806,38 +904,57 @@ void TfmPagviaBaseTrans::PreencheRegistro(const QString &tipotrans, const QStrin
   SetCampoStr("SITUACAO", Situacao(tipotrans, result));
 }
 
-void TfmPagviaBaseTrans::PreRegistraTransacao(const QString &tipotrans, const QString &desctrans) {
+bool TfmPagviaBaseTrans::PreRegistraTransacao(const QString &tipotrans, const QString &desctrans) {
   const int posicao = mdListaTrans.RecNo();
   mdListaTrans.Append();
   SetCampoInt("NRO", mdListaTrans.RecordCount());
   SetCampoDataHora("DATAHORA", Agora());
   PreencheRegistro(tipotrans, desctrans, -1);
   mdListaTrans.Post();
-  g_registroPrevio = mdListaTrans.RecNo() - 1;
-  g_arquivoLista.GravaPendente(mdListaTrans, g_registroPrevio);
+  const int indice = mdListaTrans.RecNo() - 1;
+  const bool gravou = g_arquivoLista.GravaPendente(mdListaTrans, indice);
+  if (gravou) {
+    g_registroPrevio = indice;
+  } else {
+    // the request does not leave: its record goes too
+    mdListaTrans.SetRecNo(indice + 1);
+    mdListaTrans.Delete();
+    ErroLocal(kTextoPendenteSemGravacao.arg(ArquivoSeguro::UltimoErro()));
+    CursorEspera(false);
+  }
   if (posicao > 0)
     mdListaTrans.SetRecNo(posicao);
+  return gravou;
 }
 
 void TfmPagviaBaseTrans::RegistraTransacao(const QString &tipotrans, const QString &desctrans,
                                            int result) {
   const int posicao = mdListaTrans.RecNo();
-  if (g_registroPrevio >= 0 && g_registroPrevio < mdListaTrans.RecordCount()) {
+  const bool pendente = g_registroPrevio >= 0 && g_registroPrevio < mdListaTrans.RecordCount();
+  if (pendente) {
     // completes the record written before the call
     mdListaTrans.SetRecNo(g_registroPrevio + 1);
     mdListaTrans.Edit();
   } else {
     mdListaTrans.Append();
     SetCampoInt("NRO", mdListaTrans.RecordCount());
-    SetCampoDataHora("DATAHORA", Agora());
   }
-  const bool pendente = g_registroPrevio >= 0;
   g_registroPrevio = -1;
+  // the time of the append, as for every record
+  SetCampoDataHora("DATAHORA", Agora());
   PreencheRegistro(tipotrans, desctrans, result);
   mdListaTrans.Post();
-  // the pending copy goes only once the journal holds the answer
-  if (GravarListaTransacao() && pendente)
-    g_arquivoLista.RemovePendente();
+  const int indice = mdListaTrans.RecNo() - 1;
+  // the pending copy goes only once the journal holds the answer; when the
+  // journal cannot take it, the answer joins the pending copy instead, in the
+  // room kept for it, and is journalled at the next start
+  if (GravarListaTransacao()) {
+    if (pendente)
+      g_arquivoLista.RemovePendente();
+  } else if (pendente) {
+    g_arquivoLista.GravaRespostaPendente(mdListaTrans, indice);
+    g_diarioFalhou = true;
+  }
   if (posicao > 0)
     mdListaTrans.SetRecNo(posicao);
   CursorEspera(false);
@@ -872,22 +989,61 @@ bool TfmPagviaBaseTrans::LocalizaTransacaoDesfazer(int &recno, QString &tipotran
 int TfmPagviaBaseTrans::EnviaDesfazimentoPendente() {
   int recno = 0;
   QString tipo, codloja, terminal, nsu, nsu_rede, cartao;
-  if (!LocalizaTransacaoDesfazer(recno, tipo, codloja, terminal, nsu, nsu_rede, cartao))
-    return 0;
+  for (;;) {
+    if (!LocalizaTransacaoDesfazer(recno, tipo, codloja, terminal, nsu, nsu_rede, cartao))
+      return 0;
+    // An undo the host cannot match (no store, terminal or number to name)
+    // would be refused forever and block every operation: the record is
+    // marked and reported in the journal instead, and the next one is tried.
+    if (!codloja.isEmpty() && !terminal.isEmpty() && !nsu.isEmpty())
+      break;
+    MarcaDesfazImpossivel(recno, tipo, nsu);
+  }
+  if (!DiarioEmDia())
+    return g_result;
   const TLinhaCatalogo &desfaz = *CatalogoOperacoes::Desfazimento(tipo);
+  const QString descricao = QString::fromUtf8(desfaz.descDesfaz);
   LimpaListasHost();
-  IniciaTransacao();
+  if (!IniciaTransacao())
+    return g_result;
+  // Journalled before it leaves, like the requests it undoes.
+  if (!PreRegistraTransacao(kTipoDesfazimento, descricao))
+    return g_result;
   // The undo names the record's own store, terminal and card as journalled
-  // (the card in clear, not as the session's token).
+  // (the card in clear, not as the session's token), and the host NSU of the
+  // record when it has one, else the NSU the terminal sent it under: an
+  // unanswered request has no host NSU.
+  const QString referencia = desfaz.desfazPorNsuRede && !nsu_rede.isEmpty() ? nsu_rede : nsu;
   const int result = ChamaHost(QString::fromLatin1(desfaz.desfaz), nullptr,
                                {{"p_codestab", codloja},
                                 {"p_terminal", terminal},
                                 {"p_cartao", cartao},
-                                {"p_nsu_rx", desfaz.desfazPorNsuRede ? nsu_rede : nsu}});
+                                {"p_nsu_rx", referencia}});
   if (result == 0)
     MarcaDesfazEnviado(recno);
-  RegistraTransacao(kTipoDesfazimento, QString::fromUtf8(desfaz.descDesfaz), result);
+  RegistraTransacao(kTipoDesfazimento, descricao, result);
   return result;
+}
+
+void TfmPagviaBaseTrans::MarcaDesfazImpossivel(int recno, const QString &tipo, const QString &nsu) {
+  mdListaTrans.SetRecNo(recno);
+  mdListaTrans.Edit();
+  SetCampoInt("ENVIO_DESFAZ", kDesfazImpossivel);
+  mdListaTrans.Post();
+  g_arquivoLista.Alterado(recno - 1);
+  // the report: a "420" entry of no request, with the reason
+  const QString nsuAntes = g_nsu, codresp = g_codresp, strresp = g_strresp;
+  g_nsu.clear();
+  g_nsu_rede.clear();
+  g_strcupom.clear();
+  g_codresp = QString::number(kResultadoErroArquivo);
+  g_strresp = kTextoDesfazimentoImpossivel.arg(nsu.isEmpty() ? QStringLiteral("?") : nsu, tipo);
+  const TLinhaCatalogo *desfaz = CatalogoOperacoes::Desfazimento(tipo);
+  RegistraTransacao(kTipoDesfazimento, desfaz ? QString::fromUtf8(desfaz->descDesfaz) : QString(),
+                    kResultadoErroArquivo);
+  g_nsu = nsuAntes;
+  g_codresp = codresp;
+  g_strresp = strresp;
 }
 
 void TfmPagviaBaseTrans::MarcaDesfazEnviado(int recno) {

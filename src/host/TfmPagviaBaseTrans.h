@@ -41,6 +41,21 @@ public:
       QStringLiteral("Tipo de operação inválido para esta transação.");
   inline static const QString kTextoTipoTransInvalido =
       QStringLiteral("Tipo de transação inválido para cancelamento.");
+  // Local result of a request refused because the terminal folder cannot keep
+  // it (its NSU, its record before the call, or the journal could not be
+  // written): nothing reached the host. The text says why.
+  static constexpr int kResultadoErroArquivo = -4;
+  inline static const QString kTextoPendenteSemGravacao =
+      QStringLiteral("Transação não enviada: não foi possível gravar o registro da transação "
+                     "na pasta do terminal (%1).");
+  inline static const QString kTextoDiarioSemGravacao =
+      QStringLiteral("Transação não permitida: o diário de transações não pôde ser gravado (%1). "
+                     "Libere espaço no disco ou corrija a pasta do terminal.");
+  inline static const QString kTextoDesfazimentoImpossivel =
+      QStringLiteral("Desfazimento não enviado: registro NSU %1 (tipo %2) sem loja, terminal "
+                     "ou NSU.");
+  // ENVIO_DESFAZ of a record whose undo cannot be sent (see EnviaDesfazimentoPendente).
+  static constexpr int kDesfazImpossivel = 2;
 
   // pasta: the terminal folder (configuration, keys file, journal).
   explicit TfmPagviaBaseTrans(const QString &pasta, QObject *parent = nullptr);
@@ -58,6 +73,7 @@ public:
   virtual QString GetIdPlanoCompraSelMenu() { return QString(); }
 
   // ----- frame and field forms
+  // The next NSU, stored durably; empty when it could not be stored.
   QString GeraNsu();
   QString GetSenhaCriptoTransHex(const QString &p_senha);
   QString GetCartaoCriptoTransHex(const QString &p_cartao);
@@ -246,8 +262,14 @@ protected:
               const std::function<void()> &prepara);
 
 private:
-  // frame
-  void IniciaTransacao();
+  // frame: false when the request cannot start (no NSU stored), with the
+  // local error in the response fields
+  bool IniciaTransacao();
+  QString EmiteNsu(QString *erro);
+  int ErroLocal(const QString &texto);
+  // Whether the journal holds every answer: after a failed write, tries it
+  // again; false (local error set) while it still fails.
+  bool DiarioEmDia();
   QString GeraChaveAcesso(const QString &terminal, const QString &nsu, const QString &hora,
                           const QString &data);
   QString MontaDocumentoPlanoCpf();
@@ -270,7 +292,10 @@ private:
   bool LerListaTransacao();
   bool GravarListaTransacao();
   void IncorporaPendente();
-  void PreRegistraTransacao(const QString &tipotrans, const QString &desctrans);
+  // true when a record was put right
+  bool ConfereRegistros(const QVector<QBitArray> &lidos);
+  // false (local error set) when the record could not be kept: the request must not leave
+  bool PreRegistraTransacao(const QString &tipotrans, const QString &desctrans);
   void RegistraTransacao(const QString &tipotrans, const QString &desctrans, int result);
   void PreencheRegistro(const QString &tipotrans, const QString &desctrans, int result);
   void SetCampoStr(const QString &campo, const QString &valor);
@@ -281,6 +306,7 @@ private:
                                  QString &cartao);
   int EnviaDesfazimentoPendente();
   void MarcaDesfazEnviado(int recno);
+  void MarcaDesfazImpossivel(int recno, const QString &tipo, const QString &nsu);
   void MarcaTransacaoCancelada(int recno);
 
   QString g_pasta;
@@ -292,6 +318,9 @@ private:
   // The record written before the call of a money-moving request; the
   // journal entry after the call completes it.
   int g_registroPrevio = -1;
+  // A journal write failed: the pending file holds an answer the journal has
+  // not taken yet.
+  bool g_diarioFalhou = false;
   bool g_cursorEspera = false;
   QPointer<TfmListaTransacao> g_tela;
 };
