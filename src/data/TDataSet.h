@@ -28,9 +28,9 @@ public:
   TTipoCampo DataType() const;
   int Size() const;
   bool IsNull() const;
-  QString AsString() const; // the value as text (regional formats)
-  int AsInteger() const;    // 0 when empty or not a number
-  double AsFloat() const;   // 0 when empty
+  QString AsString() const;   // the value as text (regional formats)
+  int AsInteger() const;      // 0 when empty or not a number
+  double AsFloat() const;     // 0 when empty
   QDateTime AsDateTime() const;
   QVariant Value() const;
   // Setting a field of a browsed record puts the dataset in edit mode first.
@@ -79,11 +79,11 @@ public:
   void Next();
   void Prior();
 
-  void Append(); // new empty record at the end, in insert mode (posts a pending edit first)
-  void Edit();   // edit the current record; on an empty dataset appends one
-  void Post();   // ends insert/edit mode
-  void Cancel(); // drops an insert, restores an edit
-  void Delete(); // deletes the current record
+  void Append();         // new empty record at the end, in insert mode (posts a pending edit first)
+  void Edit();           // edit the current record; on an empty dataset appends one
+  void Post();           // ends insert/edit mode
+  void Cancel();         // drops an insert, restores an edit
+  void Delete();         // deletes the current record
 
   // A value as text with the regional formats (empty when null).
   static QString TextoDoValor(const TDefCampo &def, const QVariant &v);
