@@ -64,6 +64,13 @@ public:
   // The card transport form, as the terminal sends it.
   QString CartaoTransporte(const QString &numero) const;
   const QVector<TTransacaoHost> &Transacoes() const { return g_transacoes; }
+  // The balance of a card of the scenario, in cents (-1: no such card).
+  qint64 Saldo(const QString &numero) const {
+    for (const TCartaoHost &c : g_cartoes)
+      if (c.numero == numero)
+        return c.saldo;
+    return -1;
+  }
 
 private:
   QByteArray Chave(const QString &entrada, const QByteArray &padrao) const;
