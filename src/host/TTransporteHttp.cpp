@@ -139,6 +139,7 @@ bool TTransporteHttp::Posta(const QUrl &url, const QByteArray &tipo, const QByte
   QTimer prazo, limite;
   prazo.setSingleShot(true);
   limite.setSingleShot(true);
+  limite.setTimerType(Qt::PreciseTimer);
   const qint64 limiteMs = qMin<qint64>(3 * qint64(prazoMs), std::numeric_limits<int>::max());
   bool terminou = false;
   int estado = 0; // of Analisa
