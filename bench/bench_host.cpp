@@ -2,7 +2,10 @@
 // the configuration, frame, access key, PIN form, SOAP, HTTP on loopback, the
 // journal written before and after the call, every file rewrite durable)
 // against the simulated host, next to a bare HTTP POST of the same request
-// bytes to the same host, with journals of 100 and 5,000 records.
+// bytes to the same host, with journals of 100 and 5,000 records; and the
+// sale's durable floor (the bare POST plus the one configuration rewrite and
+// the one journal append a sale needs at the least), with the ratio of the
+// two printed at the end.
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -12,6 +15,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 
 #include "THostSimulado.h"
@@ -19,6 +24,8 @@
 #include "data/Configuracao.h"
 #include "data/Regional.h"
 #include "host/SoapPagvia.h"
+#include "host/TArquivoListaTrans.h"
+#include "host/TTransporteHttp.h"
 #include "host/TfmPagviaBaseTrans.h"
 
 namespace {
@@ -167,6 +174,57 @@ void BM_PostHttpCru(benchmark::State &state) {
 }
 BENCHMARK(BM_PostHttpCru)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The durable floor of a sale: what any sale must do at the least, in the same
+// run as the sale itself. The bare POST of the sale's request bytes through the
+// link's own HTTP client, one durable rewrite of the configuration (the NSU)
+// and one durable append of a journal record.
+void BM_PisoDuravel(benchmark::State &state) {
+  Terminal t(1);
+  TfmPagviaBaseTrans &s = *t.trans;
+  s.VendaDebito(kCartao, "D", kPin, "1000");
+  TParametrosHost p;
+  p.valores = {{"p_chave_acesso", s.g_chave_acesso},
+               {"p_codestab", s.g_codloja},
+               {"p_senha_pagvia", s.g_senhaop},
+               {"p_terminal", s.g_terminal},
+               {"p_cartao", s.g_cartao},
+               {"p_codprod", s.g_codprod},
+               {"p_valor", s.g_valor},
+               {"p_nsu", s.g_nsu},
+               {"p_datatr", s.g_data_tr},
+               {"p_horatr", s.g_hora_tr},
+               {"p_senha", s.g_senhahex},
+               {"p_documento", s.g_nrodoc}};
+  const QByteArray corpo =
+      SoapPagvia::MontaRequisicao(*HostPagviaServ::BuscaOperacao("VendaDebito"), p);
+  const QUrl url(QStringLiteral("http://127.0.0.1:%1/soap/IHostPagviaServ").arg(Host().Porta()));
+  const QString diario = QDir(t.dir.path()).filePath("PISO.TXT");
+  const QByteArray registro = TArquivoListaTrans::FormataRegistro(s.ListaTrans(), 0, 1);
+  ArquivoSeguro::Grava(diario, QByteArray());
+  int n = 0;
+  for (auto _ : state) {
+    bool ok = false;
+    Configuracao::EmiteNsu(t.dir.path(), &ok);
+    TTransporteHttp::TResposta resposta;
+    ok = ok &&
+         TTransporteHttp::Posta(url, SoapPagvia::kTipoConteudo, corpo, 10000,
+                                HostPagviaServ::kTamanhoMaximoResposta, QSslConfiguration(),
+                                resposta) &&
+         resposta.corpo.contains("TRANSACAO APROVADA");
+    ok = ok && ArquivoSeguro::Acrescenta(diario, registro);
+    if (!ok) {
+      state.SkipWithError("piso sem resposta aprovada ou sem gravar");
+      break;
+    }
+    if (++n % kVendasPorRecomeco == 0) {
+      state.PauseTiming();
+      ArquivoSeguro::Grava(diario, QByteArray());
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_PisoDuravel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The journal write alone: one record appended to a journal of n records,
 // the file rewritten durably.
 void BM_GravaDiario(benchmark::State &state) {
@@ -181,13 +239,32 @@ void BM_GravaDiario(benchmark::State &state) {
 }
 BENCHMARK(BM_GravaDiario)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Shows every result as usual and keeps the times, so the sale can be set
+// against its durable floor of the same run.
+class TRelator : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &r : runs)
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+        tempos[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> tempos;
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   Regional::Fixa(QLocale(QLocale::Portuguese, QLocale::Brazil));
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  TRelator relator;
+  benchmark::RunSpecifiedBenchmarks(&relator);
+  const auto venda = relator.tempos.find("BM_VendaCompleta/100/real_time");
+  const auto piso = relator.tempos.find("BM_PisoDuravel/real_time");
+  if (venda != relator.tempos.end() && piso != relator.tempos.end() && piso->second > 0)
+    std::printf("razão venda / piso durável: %.2f (venda %.3f ms, piso %.3f ms)\n",
+                venda->second / piso->second, venda->second, piso->second);
   benchmark::Shutdown();
   return 0;
 }
