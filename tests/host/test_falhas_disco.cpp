@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <sys/mount.h>
 
 #include "TerminalSimulado.h"
 #include "data/ArquivoSeguro.h"
@@ -349,6 +350,58 @@ TEST_F(FalhasDisco, HoraDoDiarioEDesfazimentoRegistradoAntesDeSair) {
   host.LimpaRequisicoes();
   ASSERT_EQ(depois->ConsultaListaProdutoCartao(kCartao), 0);
   EXPECT_EQ(OperacoesRecebidas(), QStringList({"DesfazVendaDebito", "ConsultaCartao"}));
+}
+
+// The same on a real disk that fills up during the sale, where the system
+// allows mounting a small one (root in a container); skipped elsewhere.
+TEST_F(FalhasDisco, DiscoQueEnchePendenteGuardaAResposta) {
+  const QByteArray alvo = QFile::encodeName(pasta.Caminho());
+  if (::mount("termora", alvo.constData(), "tmpfs", 0, "size=512k,mode=0700") != 0)
+    GTEST_SKIP() << "no small filesystem can be mounted here";
+  struct Desmonta {
+    QByteArray alvo;
+    ~Desmonta() { ::umount2(alvo.constData(), MNT_DETACH); }
+  } desmonta{alvo};
+  Configura({});
+  const QString enchimento = pasta.Arquivo("ENCHIMENTO.BIN");
+  const auto enche = [&] {
+    QFile f(enchimento);
+    f.open(QIODevice::Append);
+    const QByteArray bloco(4096, 'x');
+    while (f.write(bloco) == bloco.size() && f.flush()) {
+    }
+    f.close();
+  };
+  {
+    auto t = Sessao();
+    ASSERT_EQ(Venda(*t), 0); // journal and pending file exist
+    // the disk fills while the terminal waits for the host; a blank line
+    // (which readers skip) added to the journal makes its next write a whole
+    // rewrite, which needs room a full disk has not got
+    QTimer::singleShot(0, [&] {
+      QFile j(pasta.Arquivo(diario));
+      j.open(QIODevice::Append);
+      j.write("\r\n");
+      j.close();
+      enche();
+    });
+    ASSERT_EQ(Venda(*t), 0);
+    TDataSet p(TfmPagviaBaseTrans::CamposListaTrans());
+    DataSetTexto::LerBytes(pasta.Le(pendente), p);
+    ASSERT_EQ(p.RecordCount(), 2) << "the journal took the answer: the disk did not fill";
+    EXPECT_EQ(Campo(p, 2, "RESULT"), "0");
+    EXPECT_EQ(Venda(*t), TfmPagviaBaseTrans::kResultadoErroArquivo);
+    EXPECT_TRUE(t->GetStrResp().contains("disco cheio")) << t->GetStrResp().toStdString();
+  }
+  QFile::remove(enchimento);
+  auto t = Sessao();
+  TDataSet d = LeDiario();
+  ASSERT_EQ(d.RecordCount(), 2);
+  EXPECT_EQ(Campo(d, 2, "RESULT"), "0");
+  EXPECT_EQ(host.Regras().Transacoes().size(), 2);
+  for (const auto &tr : host.Regras().Transacoes())
+    EXPECT_FALSE(tr.desfeita);
+  t.reset();
 }
 
 } // namespace
