@@ -1125,8 +1125,11 @@ void TfmPagviaBaseTrans::MostraTela() {
     g_tela = new TfmListaTransacao(g_pasta, &mdListaTrans);
     connect(g_tela, &TfmListaTransacao::GerarArquivo, this, &TfmPagviaBaseTrans::GerarArquivo);
   }
-  // the window always shows the journal as the file holds it
-  LerListaTransacao();
+  // the window shows the journal as the file holds it; but while the file
+  // lacks an answer the pending file keeps, the journal in memory is the
+  // true one (reading the file would drop the answer)
+  if (!g_diarioFalhou)
+    LerListaTransacao();
   g_tela->show();
 }
 

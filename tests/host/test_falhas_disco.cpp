@@ -133,6 +133,10 @@ TEST_F(FalhasDisco, SessaoRetomaQuandoODiarioVoltaAGravar) {
   auto t = Sessao();
   Falha(diario, ENOSPC);
   ASSERT_EQ(Venda(*t), 0);
+  // the journal window shows the sale although the file lacks it
+  t->MostraTela();
+  EXPECT_EQ(t->ListaTrans().RecordCount(), 1);
+  t->MostraTela();
   SemFalha();
   // the first money request after the fault journals the kept answer first
   ASSERT_EQ(Venda(*t), 0);
