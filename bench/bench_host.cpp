@@ -124,34 +124,37 @@ void BM_VendaCompleta(benchmark::State &state) {
 }
 BENCHMARK(BM_VendaCompleta)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The request bytes of the last sale the session made.
+QByteArray CorpoVenda(const TfmPagviaBaseTrans &s) {
+  TParametrosHost p;
+  p.valores = {{"p_chave_acesso", s.g_chave_acesso},
+               {"p_codestab", s.g_codloja},
+               {"p_senha_pagvia", s.g_senhaop},
+               {"p_terminal", s.g_terminal},
+               {"p_cartao", s.g_cartao},
+               {"p_codprod", s.g_codprod},
+               {"p_valor", s.g_valor},
+               {"p_nsu", s.g_nsu},
+               {"p_datatr", s.g_data_tr},
+               {"p_horatr", s.g_hora_tr},
+               {"p_trilha2", QString()},
+               {"p_senha", s.g_senhahex},
+               {"p_cvc", QString()},
+               {"p_documento", s.g_nrodoc},
+               {"p_codresp", QString()},
+               {"p_strresp", QString()},
+               {"p_nsu_rede", QString()},
+               {"p_strcupom", QString()}};
+  return SoapPagvia::MontaRequisicao(*HostPagviaServ::BuscaOperacao("VendaDebito"), p);
+}
+
 // The same request bytes the sale sends, posted bare: one connection per
 // request, as the link makes.
 void BM_PostHttpCru(benchmark::State &state) {
   Terminal t(1);
   TfmPagviaBaseTrans &s = *t.trans;
   s.VendaDebito(kCartao, "D", kPin, "1000");
-  TParametrosHost p;
-  const QHash<QString, QString> valores = {{"p_chave_acesso", s.g_chave_acesso},
-                                           {"p_codestab", s.g_codloja},
-                                           {"p_senha_pagvia", s.g_senhaop},
-                                           {"p_terminal", s.g_terminal},
-                                           {"p_cartao", s.g_cartao},
-                                           {"p_codprod", s.g_codprod},
-                                           {"p_valor", s.g_valor},
-                                           {"p_nsu", s.g_nsu},
-                                           {"p_datatr", s.g_data_tr},
-                                           {"p_horatr", s.g_hora_tr},
-                                           {"p_trilha2", QString()},
-                                           {"p_senha", s.g_senhahex},
-                                           {"p_cvc", QString()},
-                                           {"p_documento", s.g_nrodoc},
-                                           {"p_codresp", QString()},
-                                           {"p_strresp", QString()},
-                                           {"p_nsu_rede", QString()},
-                                           {"p_strcupom", QString()}};
-  p.valores = valores;
-  const QByteArray corpo =
-      SoapPagvia::MontaRequisicao(*HostPagviaServ::BuscaOperacao("VendaDebito"), p);
+  const QByteArray corpo = CorpoVenda(s);
 
   QNetworkAccessManager rede;
   QNetworkRequest pedido(
@@ -182,21 +185,7 @@ void BM_PisoDuravel(benchmark::State &state) {
   Terminal t(1);
   TfmPagviaBaseTrans &s = *t.trans;
   s.VendaDebito(kCartao, "D", kPin, "1000");
-  TParametrosHost p;
-  p.valores = {{"p_chave_acesso", s.g_chave_acesso},
-               {"p_codestab", s.g_codloja},
-               {"p_senha_pagvia", s.g_senhaop},
-               {"p_terminal", s.g_terminal},
-               {"p_cartao", s.g_cartao},
-               {"p_codprod", s.g_codprod},
-               {"p_valor", s.g_valor},
-               {"p_nsu", s.g_nsu},
-               {"p_datatr", s.g_data_tr},
-               {"p_horatr", s.g_hora_tr},
-               {"p_senha", s.g_senhahex},
-               {"p_documento", s.g_nrodoc}};
-  const QByteArray corpo =
-      SoapPagvia::MontaRequisicao(*HostPagviaServ::BuscaOperacao("VendaDebito"), p);
+  const QByteArray corpo = CorpoVenda(s);
   const QUrl url(QStringLiteral("http://127.0.0.1:%1/soap/IHostPagviaServ").arg(Host().Porta()));
   const QString diario = QDir(t.dir.path()).filePath("PISO.TXT");
   const QByteArray registro = TArquivoListaTrans::FormataRegistro(s.ListaTrans(), 0, 1);
