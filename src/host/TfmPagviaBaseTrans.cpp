@@ -1110,7 +1110,9 @@ void TfmPagviaBaseTrans::LimparListaTransacao() {
   DataSetTexto::InicializaClientDataSet(mdListaTrans);
   g_arquivoLista.Reinicia();
   g_registroPrevio = -1;
-  GravarListaTransacao();
+  // an answer kept in the pending file went with it: the closing settled it
+  if (GravarListaTransacao())
+    g_diarioFalhou = false;
 }
 
 // ---------------------------------------------------------------------------
