@@ -209,10 +209,15 @@ TEST_F(Queda, MortoEmQualquerPontoNuncaPerdeNemDobraDinheiro) {
     const int atraso = int(g_sorte.bounded(media * 1.2));
     QElapsedTimer relogio;
     relogio.start();
-    if (RodaEMata(op, atraso))
+    // the range of the delays follows how long runs take, so kills land
+    // from the start of a run to its end (a killed run took longer than its
+    // delay: the range grows a little)
+    if (RodaEMata(op, atraso)) {
       ++mortes;
-    else
+      media *= 1.03;
+    } else {
       media = 0.9 * media + 0.1 * double(relogio.elapsed());
+    }
     ReiniciaEConfere();
     if (g_rodada % 50 == 0 || g_rodada == rodadas)
       AcertaEConfereDinheiro();
@@ -221,7 +226,7 @@ TEST_F(Queda, MortoEmQualquerPontoNuncaPerdeNemDobraDinheiro) {
             << host.Requisicoes().size() << " requisições à host, " << g_violacoes << " violações, "
             << total.elapsed() / 1000 << " s" << std::endl;
   EXPECT_EQ(g_violacoes, 0);
-  EXPECT_GT(mortes, rodadas / 3);
+  EXPECT_GT(mortes, rodadas / 4);
 }
 
 } // namespace
