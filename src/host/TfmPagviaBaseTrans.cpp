@@ -113,6 +113,8 @@ bool TfmPagviaBaseTrans::IniciaTransacao() {
 QString TfmPagviaBaseTrans::GeraNsu() {
   QString erro;
   g_nsu = EmiteNsu(&erro);
+  if (g_nsu.isEmpty())
+    ErroLocal(erro);
   return g_nsu;
 }
 

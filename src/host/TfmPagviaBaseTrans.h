@@ -73,7 +73,8 @@ public:
   virtual QString GetIdPlanoCompraSelMenu() { return QString(); }
 
   // ----- frame and field forms
-  // The next NSU, stored durably; empty when it could not be stored.
+  // The next NSU, stored durably; empty when it could not be stored (the
+  // reason then in the response fields, as a local error).
   QString GeraNsu();
   QString GetSenhaCriptoTransHex(const QString &p_senha);
   QString GetCartaoCriptoTransHex(const QString &p_cartao);
