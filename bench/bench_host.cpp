@@ -8,6 +8,7 @@
 // two printed at the end.
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -16,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 
 #include "THostSimulado.h"
@@ -177,12 +177,14 @@ void BM_PostHttpCru(benchmark::State &state) {
 }
 BENCHMARK(BM_PostHttpCru)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The durable floor of a sale: what any sale must do at the least, in the same
-// run as the sale itself. The bare POST of the sale's request bytes through the
+// A sale next to its durable floor, taken in turns in the same iterations so
+// that both see the same disk and the same load. The floor is what any sale
+// must do at the least: the bare POST of the sale's request bytes through the
 // link's own HTTP client, one durable rewrite of the configuration (the NSU)
-// and one durable append of a journal record.
-void BM_PisoDuravel(benchmark::State &state) {
-  Terminal t(1);
+// and one durable append of a journal record. The counters give the mean
+// time of each and their ratio.
+void BM_VendaEPisoDuravel(benchmark::State &state) {
+  Terminal t(100);
   TfmPagviaBaseTrans &s = *t.trans;
   s.VendaDebito(kCartao, "D", kPin, "1000");
   const QByteArray corpo = CorpoVenda(s);
@@ -190,29 +192,43 @@ void BM_PisoDuravel(benchmark::State &state) {
   const QString diario = QDir(t.dir.path()).filePath("PISO.TXT");
   const QByteArray registro = TArquivoListaTrans::FormataRegistro(s.ListaTrans(), 0, 1);
   ArquivoSeguro::Grava(diario, QByteArray());
+  qint64 nsVenda = 0, nsPiso = 0;
   int n = 0;
+  QElapsedTimer relogio;
   for (auto _ : state) {
-    bool ok = false;
-    Configuracao::EmiteNsu(t.dir.path(), &ok);
+    relogio.start();
+    bool ok = t.trans->VendaDebito(kCartao, "D", kPin, "1000") == 0;
+    nsVenda += relogio.nsecsElapsed();
+
+    relogio.start();
+    bool gravou = false;
+    Configuracao::EmiteNsu(t.dir.path(), &gravou);
     TTransporteHttp::TResposta resposta;
-    ok = ok &&
+    ok = ok && gravou &&
          TTransporteHttp::Posta(url, SoapPagvia::kTipoConteudo, corpo, 10000,
                                 HostPagviaServ::kTamanhoMaximoResposta, QSslConfiguration(),
                                 resposta) &&
          resposta.corpo.contains("TRANSACAO APROVADA");
     ok = ok && ArquivoSeguro::Acrescenta(diario, registro);
+    nsPiso += relogio.nsecsElapsed();
     if (!ok) {
-      state.SkipWithError("piso sem resposta aprovada ou sem gravar");
+      state.SkipWithError("venda ou piso sem resposta aprovada ou sem gravar");
       break;
     }
     if (++n % kVendasPorRecomeco == 0) {
       state.PauseTiming();
+      t.Recomeca();
       ArquivoSeguro::Grava(diario, QByteArray());
       state.ResumeTiming();
     }
   }
+  if (n > 0) {
+    state.counters["venda_ms"] = double(nsVenda) / n / 1e6;
+    state.counters["piso_ms"] = double(nsPiso) / n / 1e6;
+    state.counters["razao"] = double(nsVenda) / double(nsPiso);
+  }
 }
-BENCHMARK(BM_PisoDuravel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VendaEPisoDuravel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The journal write alone: one record appended to a journal of n records,
 // the file rewritten durably.
@@ -228,17 +244,18 @@ void BM_GravaDiario(benchmark::State &state) {
 }
 BENCHMARK(BM_GravaDiario)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Shows every result as usual and keeps the times, so the sale can be set
-// against its durable floor of the same run.
+// Shows every result as usual and keeps the ratio of the sale to its floor.
 class TRelator : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        tempos[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.counters.count("razao"))
+        razao = {r.counters.at("venda_ms"), r.counters.at("piso_ms"), r.counters.at("razao")};
   }
-  std::map<std::string, double> tempos;
+  struct {
+    double venda = 0, piso = 0, razao = 0;
+  } razao;
 };
 
 } // namespace
@@ -249,11 +266,9 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   TRelator relator;
   benchmark::RunSpecifiedBenchmarks(&relator);
-  const auto venda = relator.tempos.find("BM_VendaCompleta/100/real_time");
-  const auto piso = relator.tempos.find("BM_PisoDuravel/real_time");
-  if (venda != relator.tempos.end() && piso != relator.tempos.end() && piso->second > 0)
+  if (relator.razao.razao > 0)
     std::printf("razão venda / piso durável: %.2f (venda %.3f ms, piso %.3f ms)\n",
-                venda->second / piso->second, venda->second, piso->second);
+                relator.razao.razao, relator.razao.venda, relator.razao.piso);
   benchmark::Shutdown();
   return 0;
 }
