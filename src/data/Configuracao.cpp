@@ -1,6 +1,9 @@
 #include "data/Configuracao.h"
 
+#include <QFile>
+
 #include "crypto/SenhaTerminal.h"
+#include "data/ArquivoSeguro.h"
 
 namespace Configuracao {
 
@@ -54,16 +57,47 @@ int ProximoNsu(const QString &atual) {
   return n;
 }
 
-QString EmiteNsu(const QString &pasta, bool *ok) {
+namespace {
+
+// Whether NSU a lies behind b, counting round the roll-over: b ahead of a by
+// less than half the cycle.
+bool Atras(int a, int b) {
+  const int ciclo = 999999;
+  const int distancia = ((b - a) % ciclo + ciclo) % ciclo;
+  return distancia > 0 && distancia < ciclo / 2;
+}
+
+} // namespace
+
+QString EmiteNsu(const QString &pasta, bool *ok, const QString &ultimoUsado, QString *erro) {
+  const auto falha = [&](const QString &texto) {
+    if (ok)
+      *ok = false;
+    if (erro)
+      *erro = texto;
+    return QString();
+  };
   TDataSet cfg;
   PreparaDataSet(cfg);
-  Carrega(pasta, cfg);
+  if (!Carrega(pasta, cfg) && QFile::exists(DataSetTexto::Caminho(pasta, kArquivo)))
+    return falha(
+        QStringLiteral("Não foi possível ler o arquivo de configuração (%1).").arg(kArquivo));
+  cfg.Edit();
   TField campo = cfg.FieldByName(QStringLiteral("NSU"));
-  const int nsu = ProximoNsu(campo.IsNull() ? QString() : campo.AsString());
+  int atual = campo.IsNull() ? 0 : campo.AsInteger();
+  bool numero = false;
+  const int usado = ultimoUsado.trimmed().toInt(&numero);
+  if (numero && usado >= 1 && usado <= 999999 &&
+      (atual < 1 || atual > 999999 || Atras(atual, usado)))
+    atual = usado;
+  const int nsu = ProximoNsu(QString::number(atual));
   campo.SetAsInteger(nsu);
-  const bool gravou = Salva(pasta, cfg);
+  if (!Salva(pasta, cfg))
+    return falha(
+        QStringLiteral("Não foi possível gravar o NSU no arquivo de configuração (%1): %2.")
+            .arg(kArquivo, ArquivoSeguro::UltimoErro()));
   if (ok)
-    *ok = gravou;
+    *ok = true;
   return QStringLiteral("%1").arg(nsu, 6, 10, QLatin1Char('0'));
 }
 

@@ -28,8 +28,16 @@ bool Salva(const QString &pasta, TDataSet &ds);
 // The NSU that follows atual: "" or not a number counts as 0; 999999 -> 1.
 int ProximoNsu(const QString &atual);
 // Re-reads the file, issues the next NSU, saves it and returns it as six
-// digits with leading zeros. ok reports whether the save succeeded.
-QString EmiteNsu(const QString &pasta, bool *ok = nullptr);
+// digits with leading zeros. ok reports whether the save succeeded; when it
+// did not, the NSU must not be used (it may be issued again) and erro says
+// why. A configuration file that exists but cannot be read is not rewritten
+// (that would lose the whole configuration): no NSU then either.
+// ultimoUsado: the last NSU the terminal is known to have sent (its journal's
+// last request), so a damaged or older configuration never makes the NSU go
+// back: the NSU issued follows whichever of the two is ahead, counting round
+// the roll-over at 999999.
+QString EmiteNsu(const QString &pasta, bool *ok = nullptr, const QString &ultimoUsado = QString(),
+                 QString *erro = nullptr);
 
 // Terminal password: stored enciphered in SENHA (see crypto/SenhaTerminal.h).
 void CriptoSenhaOp(const QString &pasta, const QString &senha, TDataSet &cfg);

@@ -1,9 +1,11 @@
 // The text form in which every local table is kept: one line per field of every
 // record, "%5.5d%-50s%s" (record number, field name padded to 50, value),
 // Windows-1252, CR LF.
+#include <QBitArray>
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <algorithm>
 #include <cstdio>
 
 #include "crypto/Ansi.h"
@@ -15,7 +17,9 @@ namespace {
 
 constexpr int kColunaValor = 55; // 0-based start of the value (column 56)
 
-inline bool ehBranco(char c) { return static_cast<unsigned char>(c) <= ' '; }
+inline bool ehBranco(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
 QByteArrayView aparado(const char *p, qsizetype n) {
   qsizetype ini = 0;
@@ -80,8 +84,10 @@ void InicializaClientDataSet(TDataSet &ds) {
   ds.EmptyDataSet();
 }
 
-void LerBytes(const QByteArray &conteudo, TDataSet &ds) {
+void LerBytes(const QByteArray &conteudo, TDataSet &ds, QVector<QBitArray> *lidos) {
   InicializaClientDataSet(ds);
+  if (lidos)
+    lidos->clear();
   QHash<QByteArray, int> indice;
   const QVector<TDefCampo> &campos = ds.Campos();
   for (int i = 0; i < campos.size(); ++i)
@@ -110,12 +116,14 @@ void LerBytes(const QByteArray &conteudo, TDataSet &ds) {
     if (ini < total && p[ini] == '\n')
       ++ini;
 
+    // A line that is not a field line of a record (no record number, or no
+    // field this table has) belongs to no record: a stray line, such as the
+    // rest of a value a line break cut in two, neither starts a record nor
+    // splits the one being read.
     const QByteArrayView chave = aparado(linha, qMin<qsizetype>(n, 5));
-    if (chave != QByteArrayView(chaveAnterior)) {
-      chaveAnterior = chave.toByteArray();
-      ds.Append();
-      previsto = 0;
-    }
+    if (chave.isEmpty() ||
+        !std::all_of(chave.begin(), chave.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
     if (n <= 5)
       continue;
     const QByteArrayView nome = aparado(linha + 5, qMin<qsizetype>(n - 5, 50));
@@ -128,13 +136,22 @@ void LerBytes(const QByteArray &conteudo, TDataSet &ds) {
         continue;
       campo = it.value();
     }
+    if (chave != QByteArrayView(chaveAnterior)) {
+      chaveAnterior = chave.toByteArray();
+      ds.Append();
+      previsto = 0;
+      if (lidos)
+        lidos->append(QBitArray(campos.size()));
+    }
     previsto = campo + 1;
-    if (ds.RecordCount() == 0)
-      continue; // a value before any record key has nowhere to go
     const char *valor = linha + qMin<qsizetype>(n, kColunaValor);
     const qsizetype tam = n > kColunaValor ? n - kColunaValor : 0;
-    if (ds.Fields(campo).SetDeTexto(textoLido(campos[campo], valor, tam)))
+    const bool presente = !aparado(valor, tam).isEmpty();
+    if (ds.Fields(campo).SetDeTexto(textoLido(campos[campo], valor, tam))) {
       ++valores;
+      if (lidos && presente)
+        lidos->last().setBit(campo);
+    }
   }
   if (valores > 0 || ds.RecordCount() > 0) {
     ds.Post();

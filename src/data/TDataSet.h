@@ -3,6 +3,7 @@
 // every local table of the terminal (configuration, journal, last receipt,
 // fleet unit prices). Values are held as QVariant; a null QVariant is an empty
 // field. Record numbers (RecNo) are 1-based; 0 means no current record.
+#include <QBitArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -109,8 +110,10 @@ namespace DataSetTexto {
 QString Caminho(const QString &pasta, const QString &nome);
 bool LerTexto(const QString &pasta, const QString &nome, TDataSet &ds);
 bool GravarTexto(const QString &pasta, const QString &nome, TDataSet &ds);
-// Same, on bytes (Windows-1252, CR LF).
-void LerBytes(const QByteArray &conteudo, TDataSet &ds);
+// Same, on bytes (Windows-1252, CR LF). lidos, when given, receives for every
+// record the fields whose line held a value that was taken (an integer read
+// as 0 from an empty value, or a value that did not convert, is not).
+void LerBytes(const QByteArray &conteudo, TDataSet &ds, QVector<QBitArray> *lidos = nullptr);
 QByteArray GravarBytes(TDataSet &ds);
 // Appends the lines of one record (row indice, written with record number numero).
 void AcrescentaRegistro(const TDataSet &ds, int indice, int numero, QByteArray &saida);

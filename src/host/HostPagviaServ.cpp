@@ -201,6 +201,7 @@ bool TLigacaoHost::ChamadaEmCurso() {
 int TLigacaoHost::ChamaHost(const QString &operacao, TParametrosHost &p) {
   g_tentativas = 0;
   g_errostentativas.clear();
+  g_respondeu = false;
   // A call started from a message handled while another waits is not sent:
   // the request fields are shared and the first call still owns them.
   if (g_chamadaemcurso) {
@@ -230,6 +231,7 @@ int TLigacaoHost::ChamaHost(const QString &operacao, TParametrosHost &p) {
       }
     }
   }
+  g_respondeu = ok;
   emit ChamadaTerminada();
   return resultado;
 }

@@ -292,6 +292,9 @@ public:
   // Attempts made by the last ChamaHost (1 or 2) and why each failed.
   int g_tentativas = 0;
   QStringList g_errostentativas;
+  // Whether the last ChamaHost got an answer from the host (its result and
+  // in/out values are the host's), rather than a local failure.
+  bool g_respondeu = false;
 
 signals:
   void ChamadaIniciada();

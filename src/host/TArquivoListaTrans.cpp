@@ -10,6 +10,10 @@
 
 namespace {
 
+// Disk kept for the pending file beyond its record: room for the answered
+// copy of the largest record (a receipt of 999 characters, the longest texts).
+constexpr qint64 kReservaPendente = 16 * 1024;
+
 // Start of the line holding position pos (0 when pos is before the first byte).
 qsizetype InicioLinha(const QByteArray &dados, qsizetype pos) {
   return pos < 0 ? 0 : dados.lastIndexOf('\n', pos) + 1;
@@ -66,7 +70,7 @@ QByteArray TArquivoListaTrans::FormataRegistro(const TDataSet &ds, int indice, i
   return saida;
 }
 
-bool TArquivoListaTrans::Le(TDataSet &ds) {
+bool TArquivoListaTrans::Le(TDataSet &ds, QVector<QBitArray> *lidos) {
   QFile f(g_caminho);
   if (!f.exists() || !f.open(QIODevice::ReadOnly)) {
     DataSetTexto::InicializaClientDataSet(ds);
@@ -76,7 +80,10 @@ bool TArquivoListaTrans::Le(TDataSet &ds) {
   const QByteArray dados = f.readAll();
   QByteArray ultimaChave;
   const QByteArray inteiros = SemRegistroCortado(dados, ds.FieldCount(), ultimaChave);
-  DataSetTexto::LerBytes(inteiros, ds);
+  // Nothing is left out: a record cut short still tells what it was (its NSU,
+  // its type, maybe its result), and its pending copy, when there is one,
+  // completes it at the start.
+  DataSetTexto::LerBytes(dados, ds, lidos);
   // What is on disk serves as the start of the next appends only when it is
   // whole and its records are numbered as this writer numbers them.
   char esperada[16];
@@ -154,7 +161,12 @@ bool TArquivoListaTrans::Grava(TDataSet &ds) {
 // nothing pending, which is right: the request leaves only after the flush.
 bool TArquivoListaTrans::GravaPendente(const TDataSet &ds, int indice) {
   return ArquivoSeguro::GravaNoLugar(QDir(g_pasta).filePath(g_nomePendente),
-                                     FormataRegistro(ds, indice, 1));
+                                     FormataRegistro(ds, indice, 1), kReservaPendente);
+}
+
+bool TArquivoListaTrans::GravaRespostaPendente(const TDataSet &ds, int indice) {
+  return ArquivoSeguro::Acrescenta(QDir(g_pasta).filePath(g_nomePendente),
+                                   FormataRegistro(ds, indice, 2));
 }
 
 bool TArquivoListaTrans::LePendente(TDataSet &registro) const {
@@ -166,7 +178,17 @@ bool TArquivoListaTrans::LePendente(TDataSet &registro) const {
   if (inteiro.isEmpty())
     return false;
   DataSetTexto::LerBytes(inteiro, registro);
-  return registro.RecordCount() == 1;
+  // the last whole record: the answer when it was written, else the one
+  // written before the call
+  const int n = registro.RecordCount();
+  if (n == 0)
+    return false;
+  while (registro.RecordCount() > 1) {
+    registro.First();
+    registro.Delete();
+  }
+  registro.First();
+  return true;
 }
 
 void TArquivoListaTrans::RemovePendente() {

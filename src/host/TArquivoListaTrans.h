@@ -8,10 +8,15 @@
 // is not the one last written, rewrites the whole file through a temporary
 // file and a rename. Records already written keep their formatted bytes.
 //
-// A crash while appending can leave the last record cut short; reading
-// leaves such a record out. A money movement is therefore also written,
-// before its request leaves, to a one-record pending file: if the terminal
-// dies before the request is journalled, the next start finds it there.
+// A crash while appending can leave the last record cut short; reading keeps
+// what it holds (the caller decides what a record without its result means),
+// and the next write rewrites the file whole. A money movement is also
+// written, before its request leaves, to a pending file: if the terminal dies
+// before the request is journalled, the next start finds it there. The
+// pending file keeps disk space in reserve for the answer: when the journal
+// cannot take the answer (a full disk), the answer is appended to the pending
+// file as a second record, so it is never lost.
+#include <QBitArray>
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -23,8 +28,9 @@ public:
   TArquivoListaTrans(const QString &pasta, const QString &nome, const QString &nomePendente);
 
   // Replaces ds's records with the file's; a last record cut short by a
-  // crash is left out. False (ds empty) when there is no file.
-  bool Le(TDataSet &ds);
+  // crash keeps what it holds. lidos: as DataSetTexto::LerBytes gives it.
+  // False (ds empty) when there is no file.
+  bool Le(TDataSet &ds, QVector<QBitArray> *lidos = nullptr);
   // Writes every record of ds; false when the file could not be written.
   bool Grava(TDataSet &ds);
   // The record at indice (0-based), already written, has changed.
@@ -32,10 +38,17 @@ public:
   // ds was emptied or reloaded by other means: the next write rewrites all.
   void Reinicia();
 
-  // The pending record: record indice of ds, written durably on its own.
+  // The pending record: record indice of ds, written durably on its own,
+  // with room kept on the disk for its answer. False (with
+  // ArquivoSeguro::UltimoErro) when it could not be written: the request
+  // must not leave.
   bool GravaPendente(const TDataSet &ds, int indice);
-  // Reads the pending record into registro (fields defined by the caller);
-  // false when there is none (or only one cut short).
+  // The answered record indice of ds, appended to the pending file after the
+  // record written before the call, into the room kept for it.
+  bool GravaRespostaPendente(const TDataSet &ds, int indice);
+  // Reads the pending record into registro (fields defined by the caller):
+  // the answer when one was written whole, else the record written before
+  // the call; false when there is none (or only one cut short).
   bool LePendente(TDataSet &registro) const;
   // Empties the pending file: nothing pending.
   void RemovePendente();

@@ -4,6 +4,7 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -134,8 +135,12 @@ bool TTransporteHttp::Posta(const QUrl &url, const QByteArray &tipo, const QByte
                             "\r\nConnection: close\r\n\r\n" + corpo;
 
   QEventLoop laco;
-  QTimer prazo;
+  // prazo: no progress for prazoMs; limite: the whole attempt.
+  QTimer prazo, limite;
   prazo.setSingleShot(true);
+  limite.setSingleShot(true);
+  limite.setTimerType(Qt::PreciseTimer);
+  const qint64 limiteMs = qMin<qint64>(3 * qint64(prazoMs), std::numeric_limits<int>::max());
   bool terminou = false;
   int estado = 0; // of Analisa
   QString problema;
@@ -147,22 +152,36 @@ bool TTransporteHttp::Posta(const QUrl &url, const QByteArray &tipo, const QByte
   const auto le = [&](bool fechado) {
     if (terminou)
       return;
-    recebido += socket->readAll();
+    const QByteArray chegou = socket->readAll();
+    if (!chegou.isEmpty())
+      prazo.start(prazoMs);
+    recebido += chegou;
     estado = Analisa(recebido, fechado, maximo, resposta);
     if (estado != 0)
       termina();
   };
-  QObject::connect(&prazo, &QTimer::timeout, &laco, [&] {
+  const auto esgotado = [&] {
     if (terminou)
       return;
     problema = QStringLiteral("tempo esgotado");
     termina();
-  });
+  };
+  QObject::connect(&prazo, &QTimer::timeout, &laco, esgotado);
+  QObject::connect(&limite, &QTimer::timeout, &laco, esgotado);
+  QObject::connect(socket.get(), &QTcpSocket::bytesWritten, &laco,
+                   [&](qint64) { prazo.start(prazoMs); });
   if (https)
-    QObject::connect(static_cast<QSslSocket *>(socket.get()), &QSslSocket::encrypted, &laco,
-                     [&] { socket->write(pedido); });
+    QObject::connect(socket.get(), &QTcpSocket::connected, &laco, [&] { prazo.start(prazoMs); });
+  if (https)
+    QObject::connect(static_cast<QSslSocket *>(socket.get()), &QSslSocket::encrypted, &laco, [&] {
+      prazo.start(prazoMs);
+      socket->write(pedido);
+    });
   else
-    QObject::connect(socket.get(), &QTcpSocket::connected, &laco, [&] { socket->write(pedido); });
+    QObject::connect(socket.get(), &QTcpSocket::connected, &laco, [&] {
+      prazo.start(prazoMs);
+      socket->write(pedido);
+    });
   QObject::connect(socket.get(), &QTcpSocket::readyRead, &laco, [&] { le(false); });
   QObject::connect(socket.get(), &QTcpSocket::disconnected, &laco, [&] { le(true); });
   QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &laco,
@@ -176,6 +195,7 @@ bool TTransporteHttp::Posta(const QUrl &url, const QByteArray &tipo, const QByte
                    });
 
   prazo.start(prazoMs);
+  limite.start(int(limiteMs));
   if (https)
     static_cast<QSslSocket *>(socket.get())->connectToHostEncrypted(url.host(), porta);
   else
@@ -183,6 +203,7 @@ bool TTransporteHttp::Posta(const QUrl &url, const QByteArray &tipo, const QByte
   if (!terminou)
     laco.exec(QEventLoop::ExcludeUserInputEvents);
   prazo.stop();
+  limite.stop();
   socket->disconnect();
   socket->abort();
 

@@ -16,11 +16,14 @@ public:
     QByteArray corpo;
   };
 
-  // Posts corpo to url (http or https) and reads the whole answer within
-  // prazoMs, all of it: connecting, sending and receiving. False with erro
-  // when nothing usable came back in time, when the answer's body passes
-  // maximo bytes, or on any connection or TLS failure (the host's
-  // certificate is always verified against ssl's authorities).
+  // Posts corpo to url (http or https) and reads the whole answer. prazoMs is
+  // the connect time-out, the send time-out and the receive time-out: the
+  // attempt fails when no progress (connection, bytes sent, bytes received)
+  // comes for that long; and the whole attempt never lasts more than three
+  // times prazoMs, so a host dripping its answer cannot hold the terminal.
+  // False with erro when nothing usable came back in time, when the answer's
+  // body passes maximo bytes, or on any connection or TLS failure (the
+  // host's certificate is always verified against ssl's authorities).
   static bool Posta(const QUrl &url, const QByteArray &tipo, const QByteArray &corpo, int prazoMs,
                     qint64 maximo, const QSslConfiguration &ssl, TResposta &resposta,
                     QString *erro = nullptr);

@@ -10,59 +10,12 @@
 #include "data/ArquivoSeguro.h"
 #include "data/Configuracao.h"
 #include "data/Regional.h"
+#include "host/CatalogoOperacoes.h"
 #include "host/ChavesHost.h"
 
 namespace {
 
 const QString kTipoDesfazimento = QStringLiteral("420");
-
-// How the journal's record of an unanswered request is undone at the host.
-struct TDesfazimento {
-  QString host;      // undo operation
-  bool nsuRede;      // p_nsu_rx from NSU_REDE (true) or from NSU
-  QString descricao; // DESCTRANS of the "420" entry
-};
-
-// Every journal type that moves money and can be left without an answer. A
-// fleet sale and its cancellation, a prepaid top-up request, a loyalty
-// redemption and the cancellation of a bill payment are undone like the rest,
-// so no unanswered money movement stays unresolved at the host.
-const QHash<QString, TDesfazimento> &TabelaDesfazimento() {
-  static const QHash<QString, TDesfazimento> tabela = {
-      {"200", {"DesfazVendaDebito", false, "DESFAZ VENDA DEBITO"}},
-      {"201", {"DesfazVendaVista", false, "DESFAZ VENDA A VISTA"}},
-      {"202", {"DesfazVendaParceladoLoja", false, "DESFAZ VENDA PARCELADO LOJA"}},
-      {"203", {"DesfazVendaParceladoAdm", false, "DESFAZ VENDA PARCELADO ADM"}},
-      {"204", {"DesfazPagamentoConta", false, "DESFAZ PAGAMENTO DE FATURA"}},
-      {"206", {"DesfazSaqueCredito", true, "DESFAZ SAQUE CREDITO"}},
-      {"207", {"DesfazSaqueDebito", true, "DESFAZ SAQUE DEBITO"}},
-      {"208", {"DesfazSolicitaRecargaPrePago", false, "DESFAZ SOLICITA RECARGA PRE_PAGO"}},
-      {"209", {"DesfazPagamentoCarne", false, "DESFAZ PAGAMENTO DE CARNE"}},
-      {"210", {"DesfazResgateFidelidade", false, "DESFAZ RESGATE DE FIDELIDADE"}},
-      {"302", {"DesfazVendaFrota", false, "DESFAZ VENDA FROTA"}},
-      {"303", {"DesfazCreditoPessoal", false, "DESFAZ CREDITO PESSOAL"}},
-      {"400", {"DesfazCancelaVenda", false, "DESFAZ CANCELA VENDA"}},
-      {"401", {"DesfazCancelaVenda", false, "DESFAZ CANCELA VENDA"}},
-      {"402", {"DesfazCancelaVenda", false, "DESFAZ CANCELA VENDA"}},
-      {"403", {"DesfazCancelaVenda", false, "DESFAZ CANCELA VENDA"}},
-      {"404", {"DesfazCancelaPagamentoConta", false, "DESFAZ CANCELA PAGAMENTO DE FATURA"}},
-      {"405", {"DesfazCancelaSaqueCredito", true, "DESFAZ CANCELA SAQUE CREDITO"}},
-      {"406", {"DesfazCancelaSaqueDebito", true, "DESFAZ CANCELA SAQUE DEBITO"}},
-      {"407",
-       {"DesfazCancelaSolicitaRecargaPrePago", false, "DESFAZ CANCELA SOLICITA RECARGA PRE_PAGO"}},
-      {"410", {"DesfazCancelaResgateFidelidade", false, "DESFAZ CANCELA RESGATE DE FIDELIDADE"}},
-      {"411", {"DesfazCancelaVenda", false, "DESFAZ CANCELA VENDA"}},
-      {"412", {"DesfazCancelaCreditoPessoal", true, "DESFAZ CANCELAMENTO DE CREDITO PESSOAL"}},
-  };
-  return tabela;
-}
-
-// Types a cancellation may refer to.
-bool TipoCancelavel(const QString &tipo) {
-  static const QStringList tipos = {"302", "200", "201", "202", "203", "204",
-                                    "209", "206", "207", "208", "210", "303"};
-  return tipos.contains(tipo);
-}
 
 // "P" marks a financial request or cancellation that got no answer.
 QString Situacao(const QString &tipotrans, int result) {
@@ -133,28 +86,51 @@ QByteArray TfmPagviaBaseTrans::Chave(const QString &nome, const QByteArray &padr
 // ---------------------------------------------------------------------------
 // frame
 
-void TfmPagviaBaseTrans::IniciaTransacao() {
+bool TfmPagviaBaseTrans::IniciaTransacao() {
   g_result = -1;
   g_nsu_rede.clear();
   g_codresp.clear();
   g_strresp.clear();
   g_strcupom.clear();
   g_imagemb64.clear();
-  g_nsu = GeraNsu();
+  // A request leaves only under an NSU stored durably: one that could not
+  // be saved could be issued again, and the host would see it twice.
+  QString erro;
+  g_nsu = EmiteNsu(&erro);
+  if (g_nsu.isEmpty()) {
+    ErroLocal(erro);
+    return false;
+  }
   const QDateTime agora = Agora();
   g_data_tr = agora.toString(QStringLiteral("ddMMyyyy"));
   g_hora_tr = agora.toString(QStringLiteral("HHmmss"));
   g_chave_acesso = GeraChaveAcesso(g_terminal, g_nsu, g_hora_tr, g_data_tr);
   MontaDadosTransacaoCartao();
   CursorEspera(true);
+  return true;
 }
 
 QString TfmPagviaBaseTrans::GeraNsu() {
-  // Issued on a copy read from the file just now and saved at once, so no
-  // other holder of the configuration can hand out the same number.
-  g_nsu = Configuracao::EmiteNsu(g_pasta);
-  LerConfiguracao();
+  QString erro;
+  g_nsu = EmiteNsu(&erro);
+  if (g_nsu.isEmpty())
+    ErroLocal(erro);
   return g_nsu;
+}
+
+QString TfmPagviaBaseTrans::EmiteNsu(QString *erro) {
+  // Issued on a copy read from the file just now and saved at once, so no
+  // other holder of the configuration can hand out the same number; and
+  // never at or behind the last request journalled, whatever the
+  // configuration says (a damaged or older copy of it).
+  QString ultimo;
+  const int iNsu = mdListaTrans.IndiceCampo("NSU");
+  for (int r = mdListaTrans.RecordCount() - 1; r >= 0 && ultimo.isEmpty(); --r)
+    ultimo = mdListaTrans.Valor(r, iNsu).toString();
+  bool ok = false;
+  const QString nsu = Configuracao::EmiteNsu(g_pasta, &ok, ultimo, erro);
+  LerConfiguracao();
+  return ok ? nsu : QString();
 }
 
 QString TfmPagviaBaseTrans::GeraChaveAcesso(const QString &terminal, const QString &nsu,
@@ -254,6 +230,27 @@ QString TfmPagviaBaseTrans::ExtraiCampo(int n, QChar separador, const QString &t
   return (n >= 1 && n <= campos.size()) ? campos[n - 1] : QString();
 }
 
+int TfmPagviaBaseTrans::ErroLocal(const QString &texto) {
+  g_result = kResultadoErroArquivo;
+  g_codresp = QString::number(kResultadoErroArquivo);
+  g_strresp = texto;
+  return g_result;
+}
+
+bool TfmPagviaBaseTrans::DiarioEmDia() {
+  if (!g_diarioFalhou)
+    return true;
+  // The pending file holds an answer the journal could not take: it must
+  // reach the journal before the pending file is used again.
+  if (GravarListaTransacao()) {
+    g_diarioFalhou = false;
+    g_arquivoLista.RemovePendente();
+    return true;
+  }
+  ErroLocal(kTextoDiarioSemGravacao.arg(ArquivoSeguro::UltimoErro()));
+  return false;
+}
+
 int TfmPagviaBaseTrans::ResultadoLocal(const QString &texto) {
   g_result = kResultadoTipoInvalido;
   g_codresp = QString::number(kResultadoTipoInvalido);
@@ -264,53 +261,16 @@ int TfmPagviaBaseTrans::ResultadoLocal(const QString &texto) {
 // ---------------------------------------------------------------------------
 // host call
 
-TParametrosHost TfmPagviaBaseTrans::ParametrosEnvio() {
+TParametrosHost TfmPagviaBaseTrans::ParametrosEnvio(const TLinhaCatalogo *op) {
   TParametrosHost p;
-  auto &v = p.valores;
   const QString cartao = GetCartaoToken(g_cartao);
-  v = {
-      {"p_chave_acesso", g_chave_acesso},
-      {"p_codestab", g_codloja},
-      {"p_senha_pagvia", g_senhaop},
-      {"p_terminal", g_terminal},
-      {"p_nsu", g_nsu},
-      {"p_datatr", g_data_tr},
-      {"p_horatr", g_hora_tr},
-      {"p_cartao", cartao},
-      {"p_cpfcartao", cartao},
-      {"p_cpf", g_cpf},
-      {"p_vencimento", QString()},
-      {"p_codprod", g_codprod},
-      {"p_valor", g_valor},
-      {"p_parcela", g_parcela},
-      {"p_tipoproc", g_tipoproc},
-      {"p_trilha2", g_trilha2},
-      {"p_senha", g_senhahex},
-      {"p_cvc", g_cvccartao},
-      {"p_documento", g_nrodoc},
-      {"p_dadosveiculo", g_dadosveiculo},
-      {"p_nro_carne", g_nrocarne},
-      {"p_nrofatura", g_nrofatura},
-      {"p_reccel_ddd", g_ddd},
-      {"p_reccel_celular", g_fone},
-      {"p_reccel_codoper", g_codoper},
-      {"p_reccel_codprod", g_codprodrecarga},
-      {"p_nsu_rederx", g_nsu_rede},
-      // in/out, sent as they stand
-      {"p_codresp", g_codresp},
-      {"p_strresp", g_strresp},
-      {"p_nsu_rede", g_nsu_rede},
-      {"p_strcupom", g_strcupom},
-      {"p_dados_mens", g_dados_mens},
-      {"p_imagemb64", g_imagemb64},
-      {"p_valortotal", g_fatura_valortotal},
-      {"p_valoratual", g_fatura_valoratual},
-      {"p_valordescjuros", g_valordescjuros},
-      {"p_tipo_fatura", g_tipo_fatura},
-      {"p_datadisp", g_datadisp},
-      {"p_valordisp", g_valordisp},
-      {"p_id_atecipacao", g_id_atecipacao},
-  };
+  p.Define(QStringLiteral("p_cartao"), cartao);
+  p.Define(QStringLiteral("p_cpfcartao"), cartao);
+  for (const TParametroSessao &par : CatalogoOperacoes::Parametros())
+    p.Define(QLatin1String(par.parametro), par.campo ? this->*par.campo : QString());
+  if (op)
+    for (const TEnvioEspecial &e : op->envio)
+      p.Define(QLatin1String(e.parametro), e.campo ? this->*e.campo : QString());
   p.p_lista_dadoscartao = g_lista_dadoscartao;
   p.p_lista_dadoscpf = g_lista_dadoscpf;
   p.p_lista_planocompra = g_lista_planocompra;
@@ -320,19 +280,9 @@ TParametrosHost TfmPagviaBaseTrans::ParametrosEnvio() {
 }
 
 void TfmPagviaBaseTrans::RecebeParametros(const TParametrosHost &p) {
-  g_codresp = p.Valor("p_codresp");
-  g_strresp = p.Valor("p_strresp");
-  g_nsu_rede = p.Valor("p_nsu_rede");
-  g_strcupom = p.Valor("p_strcupom");
-  g_dados_mens = p.Valor("p_dados_mens");
-  g_imagemb64 = p.Valor("p_imagemb64");
-  g_fatura_valortotal = p.Valor("p_valortotal");
-  g_fatura_valoratual = p.Valor("p_valoratual");
-  g_valordescjuros = p.Valor("p_valordescjuros");
-  g_tipo_fatura = p.Valor("p_tipo_fatura");
-  g_datadisp = p.Valor("p_datadisp");
-  g_valordisp = p.Valor("p_valordisp");
-  g_id_atecipacao = p.Valor("p_id_atecipacao");
+  for (const TParametroSessao &par : CatalogoOperacoes::Parametros())
+    if (par.entradaSaida)
+      this->*par.campo = p.Valor(QLatin1String(par.parametro));
   g_lista_dadoscartao = p.p_lista_dadoscartao;
   g_lista_dadoscpf = p.p_lista_dadoscpf;
   g_lista_planocompra = p.p_lista_planocompra;
@@ -340,20 +290,32 @@ void TfmPagviaBaseTrans::RecebeParametros(const TParametrosHost &p) {
   g_lista_operrecargacel = p.p_lista_operrecargacel;
 }
 
-int TfmPagviaBaseTrans::ChamaHost(const QString &operacao,
+int TfmPagviaBaseTrans::ChamaHost(const QString &operacao, const TLinhaCatalogo *op,
                                   const QHash<QString, QString> &especificos) {
-  TParametrosHost p = ParametrosEnvio();
+  TParametrosHost p = ParametrosEnvio(op);
   for (auto it = especificos.cbegin(); it != especificos.cend(); ++it)
     p.Define(it.key(), it.value());
   g_result = g_ligacao->ChamaHost(operacao, p);
   RecebeParametros(p);
+  // Without an answer there is no host NSU: whatever was sent in its place
+  // (the NSU rede of a transaction being cancelled) is not this request's.
+  if (!g_ligacao->g_respondeu)
+    g_nsu_rede.clear();
   return g_result;
 }
 
 // ---------------------------------------------------------------------------
 // catalogue
 
-int TfmPagviaBaseTrans::Executa(const TDefOperacao &op, const std::function<void()> &prepara,
+int TfmPagviaBaseTrans::Executa(const TLinhaCatalogo &op, const std::function<void()> &prepara,
+                                const std::optional<QString> &senha,
+                                const std::function<void(int)> &depois) {
+  return Executa(op, QString::fromUtf8(op.tipotrans), QString::fromUtf8(op.desctrans), prepara,
+                 senha, depois);
+}
+
+int TfmPagviaBaseTrans::Executa(const TLinhaCatalogo &op, const QString &tipotrans,
+                                const QString &desctrans, const std::function<void()> &prepara,
                                 const std::optional<QString> &senha,
                                 const std::function<void(int)> &depois) {
   // One request at a time: the request fields and the record written before
@@ -366,6 +328,9 @@ int TfmPagviaBaseTrans::Executa(const TDefOperacao &op, const std::function<void
     g_strresp = HostPagviaServ::kTextoErroConexao;
     return -1;
   }
+  const bool movimenta = CatalogoOperacoes::Desfazimento(tipotrans) != nullptr;
+  if (movimenta && !DiarioEmDia())
+    return g_result;
   if (op.desfazAntes) {
     const int r = EnviaDesfazimentoPendente();
     if (r != 0)
@@ -373,74 +338,61 @@ int TfmPagviaBaseTrans::Executa(const TDefOperacao &op, const std::function<void
   }
   if (op.limpaListas)
     LimpaListasHost();
-  IniciaTransacao();
+  if (!IniciaTransacao())
+    return g_result;
   if (prepara)
     prepara();
   g_senhahex = senha ? GetSenhaCriptoTransHex(*senha) : QString();
-  QHash<QString, QString> especificos;
-  if (op.host == QLatin1String("ConsultaPlanoCompraCartao"))
-    especificos.insert("p_cartao", g_cartao);
-  else if (op.host == QLatin1String("PagamentoConta"))
-    especificos = {{"p_cartao", g_cpfcnpjcartao}, {"p_documento", g_nrofatura}};
-  else if (op.host == QLatin1String("SolicitaRecargaPrePago"))
-    especificos.insert("p_cpf", QString());
-  else if (op.host.startsWith(QLatin1String("RecargaCelular")))
-    especificos.insert("p_valor", g_valorrecarga);
 
   // A request that moves money is journalled before it leaves: if the
   // terminal dies during the call, the record stays unanswered and is undone
-  // at the next operation that undoes first.
-  if (TabelaDesfazimento().contains(op.tipotrans))
-    PreRegistraTransacao(op.tipotrans, op.desctrans);
-  const int result = ChamaHost(op.host, especificos);
+  // at the next operation that undoes first. One that cannot be kept so does
+  // not leave.
+  if (movimenta && !PreRegistraTransacao(tipotrans, desctrans))
+    return g_result;
+  const int result = ChamaHost(QString::fromLatin1(op.host), &op);
   if (depois)
     depois(result);
-  RegistraTransacao(op.tipotrans, op.desctrans, result);
+  RegistraTransacao(tipotrans, desctrans, result);
   return result;
 }
 
 int TfmPagviaBaseTrans::AberturaTerminal() {
-  return Executa({"Abertura", "000", "ABERTURA", false, true}, {}, std::nullopt);
+  return Executa(CatalogoOperacoes::Linha("AberturaTerminal"), {}, std::nullopt);
 }
 
 int TfmPagviaBaseTrans::FechamentoTerminal() {
-  return Executa({"Fechamento", "800", "FECHAMENTO", true, true}, {}, std::nullopt);
+  return Executa(CatalogoOperacoes::Linha("FechamentoTerminal"), {}, std::nullopt);
 }
 
 int TfmPagviaBaseTrans::ConsultaListaProdutoCartao(const QString &p_cartao) {
   return Executa(
-      {"ConsultaCartao", "100", "CONSULTA DE CARTÃO", true, true}, [&] { g_cartao = p_cartao; },
+      CatalogoOperacoes::Linha("ConsultaListaProdutoCartao"), [&] { g_cartao = p_cartao; },
       std::nullopt, [this](int) { MontaDadosCupomProdutoCartao(); });
 }
 
 int TfmPagviaBaseTrans::ConsultaListaCartaoCpf(const QString &p_cpf) {
   return Executa(
-      {"ConsultaCpf", "100", "CONSULTA DE CPF", true, true}, [&] { g_cpf = p_cpf; }, std::nullopt);
+      CatalogoOperacoes::Linha("ConsultaListaCartaoCpf"), [&] { g_cpf = p_cpf; }, std::nullopt);
 }
 
 int TfmPagviaBaseTrans::ConsultaListaPlanoCompra() {
-  return Executa(
-      {"ConsultaPlanoCompraCartao", "100", "CONSULTA PLANOS DE COMPRA DO CARTAO", true, false}, {},
-      std::nullopt);
+  return Executa(CatalogoOperacoes::Linha("ConsultaListaPlanoCompra"), {}, std::nullopt);
 }
 
 int TfmPagviaBaseTrans::ConsultaListaDividasCpf() {
-  return Executa({"ConsultaDividasCpf", "100", "CONSULTA DIVIDAS PELO CPF", true, true}, {},
-                 std::nullopt);
+  return Executa(CatalogoOperacoes::Linha("ConsultaListaDividasCpf"), {}, std::nullopt);
 }
 
 int TfmPagviaBaseTrans::ConsultaSaldoCartao(const QString &p_cartao, const QString &p_tipooper,
                                             const QString &p_senha) {
-  TDefOperacao op{QString(), "100", QString(), false, false};
-  if (p_tipooper == QLatin1String("C"))
-    op = {"ConsultaSaldoCredito", "100", "CONSULTA DE SALDO CRÉDITO", false, false};
-  else if (p_tipooper == QLatin1String("D"))
-    op = {"ConsultaSaldoDebito", "100", "CONSULTA DE SALDO DÉBITO", false, false};
-  else {
+  const char *variante = p_tipooper == QLatin1String("C")   ? "ConsultaSaldoCredito"
+                         : p_tipooper == QLatin1String("D") ? "ConsultaSaldoDebito"
+                                                            : nullptr;
+  if (!variante)
     return ResultadoLocal(kTextoTipoOperInvalido);
-  }
   return Executa(
-      op,
+      CatalogoOperacoes::Linha(variante),
       [&] {
         g_cartao = p_cartao;
         g_tipooper = p_tipooper;
@@ -450,138 +402,110 @@ int TfmPagviaBaseTrans::ConsultaSaldoCartao(const QString &p_cartao, const QStri
 
 int TfmPagviaBaseTrans::ConsultaDadosFatura(const QString &p_cartao) {
   return Executa(
-      {"ConsultaFatura", "100", "CONSULTA FATURA", false, true}, [&] { g_cartao = p_cartao; },
-      std::nullopt);
+      CatalogoOperacoes::Linha("ConsultaDadosFatura"), [&] { g_cartao = p_cartao; }, std::nullopt);
 }
 
 int TfmPagviaBaseTrans::ConsultaValoresFatura(const QString &p_nrofatura) {
   return Executa(
-      {"ConsultaValoresFatura", "100", "CONSULTA VALORES DA FATURA", false, true},
-      [&] { g_nrofatura = p_nrofatura; }, std::nullopt);
+      CatalogoOperacoes::Linha("ConsultaValoresFatura"), [&] { g_nrofatura = p_nrofatura; },
+      std::nullopt);
 }
 
 int TfmPagviaBaseTrans::SimulacaoSaque(const QString &p_cartao, const QString &p_tipooper,
                                        const QString &p_senha, const QString &p_valor) {
-  const bool credito = p_tipooper == QLatin1String("C");
-  return OperacaoCartao({credito ? "SimulacaoSaqueCredito" : "SimulacaoSaqueDebito", "100",
-                         credito ? "SIMULAÇÃO DE SAQUE CREDITO" : "SIMULAÇÃO DE SAQUE DEBITO",
-                         false, false},
-                        false, p_cartao, p_tipooper, p_senha, p_valor);
+  return OperacaoCartao(p_tipooper == QLatin1String("C") ? "SimulacaoSaqueCredito"
+                                                         : "SimulacaoSaqueDebito",
+                        p_cartao, p_tipooper, p_senha, p_valor);
 }
 
 int TfmPagviaBaseTrans::SimulacaoCreditoPessoal(const QString &p_cartao, const QString &p_tipooper,
                                                 const QString &p_senha, const QString &p_valor) {
-  return OperacaoCartao(
-      {"SimulacaoCreditoPessoal", "100", "SIMULAÇÃO DE CRÉDITO PESSOAL", false, false}, false,
-      p_cartao, p_tipooper, p_senha, p_valor);
+  return OperacaoCartao("SimulacaoCreditoPessoal", p_cartao, p_tipooper, p_senha, p_valor);
 }
 
 int TfmPagviaBaseTrans::SimulacaoVendaDebito(const QString &p_cartao, const QString &p_tipooper,
                                              const QString &p_senha, const QString &p_valor) {
-  return OperacaoCartao({"SimulacaoVendaDebito", "100", "SIMULAÇÃO VENDA DÉBITO", false, false},
-                        false, p_cartao, p_tipooper, p_senha, p_valor);
+  return OperacaoCartao("SimulacaoVendaDebito", p_cartao, p_tipooper, p_senha, p_valor);
 }
 
 int TfmPagviaBaseTrans::SimulacaoVendaVista(const QString &p_cartao, const QString &p_tipooper,
                                             const QString &p_senha, const QString &p_valor) {
-  return OperacaoCartao({"SimulacaoVendaVista", "100", "SIMULAÇÃO VENDA A VISTA", false, false},
-                        true, p_cartao, p_tipooper, p_senha, p_valor);
+  return OperacaoCartao("SimulacaoVendaVista", p_cartao, p_tipooper, p_senha, p_valor);
 }
 
 int TfmPagviaBaseTrans::SimulacaoVendaParceladoLoja(const QString &p_cartao,
                                                     const QString &p_tipooper,
                                                     const QString &p_senha,
                                                     const QString &p_valor) {
-  return OperacaoCartao(
-      {"SimulacaoVendaParceladoLoja", "100", "SIMULAÇÃO DE VENDA PARCELADO LOJA", false, false},
-      true, p_cartao, p_tipooper, p_senha, p_valor);
+  return OperacaoCartao("SimulacaoVendaParceladoLoja", p_cartao, p_tipooper, p_senha, p_valor);
 }
 
 int TfmPagviaBaseTrans::SimulacaoVendaParceladoAdm(const QString &p_cartao,
                                                    const QString &p_tipooper,
                                                    const QString &p_senha, const QString &p_valor) {
-  return OperacaoCartao(
-      {"SimulacaoVendaParceladoAdm", "100", "SIMULAÇÃO DE VENDA PARCELADO ADM", false, false}, true,
-      p_cartao, p_tipooper, p_senha, p_valor);
+  return OperacaoCartao("SimulacaoVendaParceladoAdm", p_cartao, p_tipooper, p_senha, p_valor);
 }
 
 int TfmPagviaBaseTrans::VendaDebito(const QString &p_cartao, const QString &p_tipooper,
                                     const QString &p_senha, const QString &p_valor) {
-  return OperacaoCartao({"VendaDebito", "200", "VENDA DÉBITO", false, false}, false, p_cartao,
-                        p_tipooper, p_senha, p_valor);
+  return OperacaoCartao("VendaDebito", p_cartao, p_tipooper, p_senha, p_valor);
 }
 
 int TfmPagviaBaseTrans::VendaVista(const QString &p_cartao, const QString &p_tipooper,
                                    const QString &p_senha, const QString &p_valor) {
-  return OperacaoCartao({"VendaVista", "201", "VENDA A VISTA", false, false}, true, p_cartao,
-                        p_tipooper, p_senha, p_valor);
+  return OperacaoCartao("VendaVista", p_cartao, p_tipooper, p_senha, p_valor);
 }
 
 int TfmPagviaBaseTrans::VendaParceladoLoja(const QString &p_cartao, const QString &p_tipooper,
                                            const QString &p_senha, const QString &p_valor) {
-  return OperacaoCartao({"VendaParceladoLoja", "202", "VENDA PARCELADO LOJA", false, false}, true,
-                        p_cartao, p_tipooper, p_senha, p_valor);
+  return OperacaoCartao("VendaParceladoLoja", p_cartao, p_tipooper, p_senha, p_valor);
 }
 
 int TfmPagviaBaseTrans::VendaParceladoAdm(const QString &p_cartao, const QString &p_tipooper,
                                           const QString &p_senha, const QString &p_valor) {
-  return OperacaoCartao({"VendaParceladoAdm", "203", "VENDA PARCELADO ADM", false, false}, true,
-                        p_cartao, p_tipooper, p_senha, p_valor);
+  return OperacaoCartao("VendaParceladoAdm", p_cartao, p_tipooper, p_senha, p_valor);
 }
 
 int TfmPagviaBaseTrans::VendaFrota(const QString &p_cartao, const QString &p_tipooper,
                                    const QString &p_senha, const QString &p_valor,
                                    const QString &p_dadosveiculo) {
-  return Executa(
-      {"VendaFrota", "302", "VENDA FROTA", false, false},
-      [&] {
-        DefineCartaoValor(p_cartao, p_tipooper, p_valor, false);
-        g_dadosveiculo = p_dadosveiculo;
-      },
-      p_senha);
+  return OperacaoCartao("VendaFrota", p_cartao, p_tipooper, p_senha, p_valor,
+                        [&] { g_dadosveiculo = p_dadosveiculo; });
 }
 
 int TfmPagviaBaseTrans::Saque(const QString &p_cartao, const QString &p_tipooper,
                               const QString &p_senha, const QString &p_valor) {
-  // A debit withdrawal goes to the host's own debit operation, so the host
-  // books it as the debit the journal and its undo say it is.
   const bool credito = p_tipooper.isEmpty() || p_tipooper == QLatin1String("C");
-  return OperacaoCartao({credito ? "SaqueCredito" : "SaqueDebito", credito ? "206" : "207",
-                         credito ? "SAQUE CREDITO" : "SAQUE DEBITO", true, false},
-                        false, p_cartao, p_tipooper, p_senha, p_valor);
+  return OperacaoCartao(credito ? "SaqueCredito" : "SaqueDebito", p_cartao, p_tipooper, p_senha,
+                        p_valor);
 }
 
 int TfmPagviaBaseTrans::CreditoPessoal(const QString &p_cartao, const QString &p_tipooper,
                                        const QString &p_senha, const QString &p_valor) {
-  return OperacaoCartao({"CreditoPessoal", "303", "CREDITO PESSOAL", false, false}, false, p_cartao,
-                        p_tipooper, p_senha, p_valor);
+  return OperacaoCartao("CreditoPessoal", p_cartao, p_tipooper, p_senha, p_valor);
 }
 
 int TfmPagviaBaseTrans::ResgateFidelidade(const QString &p_cartao, const QString &p_tipooper,
                                           const QString &p_senha, const QString &p_valor) {
-  return OperacaoCartao({"ResgateFidelidade", "210", "RESGATE DE FIDELIDADE", false, false}, false,
-                        p_cartao, p_tipooper, p_senha, p_valor);
+  return OperacaoCartao("ResgateFidelidade", p_cartao, p_tipooper, p_senha, p_valor);
 }
 
 int TfmPagviaBaseTrans::SolicitaRecargaPrePago(const QString &p_cartao, const QString &p_tipooper,
                                                const QString &p_valor) {
   return Executa(
-      {"SolicitaRecargaPrePago", "208", "SOLICITA RECARGA PRE-PAGO", false, false},
+      CatalogoOperacoes::Linha("SolicitaRecargaPrePago"),
       [&] { DefineCartaoValor(p_cartao, p_tipooper, p_valor, false); }, std::nullopt);
 }
 
 int TfmPagviaBaseTrans::RecargaCelular(const QString &p_cartao, const QString &p_tipooper,
                                        const QString &p_senha, const QString &) {
-  TDefOperacao op;
-  if (p_tipooper == QLatin1String("C"))
-    op = {"RecargaCelularCredito", "301", "RECARGA DE CELULAR CREDITO", false, false};
-  else if (p_tipooper == QLatin1String("D"))
-    op = {"RecargaCelularDebito", "301", "RECARGA DE CELULAR DEBITO", false, false};
-  else {
+  const char *variante = p_tipooper == QLatin1String("C")   ? "RecargaCelularCredito"
+                         : p_tipooper == QLatin1String("D") ? "RecargaCelularDebito"
+                                                            : nullptr;
+  if (!variante)
     return ResultadoLocal(kTextoTipoOperInvalido);
-  }
   return Executa(
-      op,
+      CatalogoOperacoes::Linha(variante),
       [&] {
         g_tipooper = p_tipooper;
         g_cartao = p_cartao;
@@ -593,7 +517,7 @@ int TfmPagviaBaseTrans::RecargaCelular(const QString &p_cartao, const QString &p
 int TfmPagviaBaseTrans::PagamentoConta(const QString &p_nrofatura, const QString &p_cpfcnpjcartao,
                                        const QString &p_valor) {
   return Executa(
-      {"PagamentoConta", "204", "PAGAMENTO DE FATURA", true, false},
+      CatalogoOperacoes::Linha("PagamentoConta"),
       [&] {
         g_nrofatura = p_nrofatura;
         g_cpfcnpjcartao = p_cpfcnpjcartao;
@@ -605,7 +529,7 @@ int TfmPagviaBaseTrans::PagamentoConta(const QString &p_nrofatura, const QString
 int TfmPagviaBaseTrans::PagamentoCarne(const QString &p_nro_carne, const QString &p_documento,
                                        const QString &p_valor) {
   return Executa(
-      {"PagamentoCarne", "209", "PAGAMENTO DE CARNE", true, false},
+      CatalogoOperacoes::Linha("PagamentoCarne"),
       [&] {
         g_nrocarne = p_nro_carne;
         g_nrodoc = p_documento;
@@ -615,20 +539,26 @@ int TfmPagviaBaseTrans::PagamentoCarne(const QString &p_nro_carne, const QString
 }
 
 int TfmPagviaBaseTrans::ConsultaRecebiveis() {
-  return Executa({"ConsultarAntecipacao", "101", "CONSULTA ANTECIPAÇÃO DE RECEBÍVEIS", true, false},
-                 {}, std::nullopt, [this](int) { g_valor = g_valordisp; });
+  return Executa(CatalogoOperacoes::Linha("ConsultaRecebiveis"), {}, std::nullopt,
+                 [this](int) { g_valor = g_valordisp; });
 }
 
 int TfmPagviaBaseTrans::EfetuarTransacaoRecebiveis() {
-  return Executa({"EfetuarAntecipacao", "300", "EFETUAR ANTECIPAÇÃO DE RECEBÍVEIS", true, false},
-                 {}, std::nullopt);
+  return Executa(CatalogoOperacoes::Linha("EfetuarTransacaoRecebiveis"), {}, std::nullopt);
 }
 
-int TfmPagviaBaseTrans::OperacaoCartao(const TDefOperacao &op, bool planoDoc,
-                                       const QString &p_cartao, const QString &p_tipooper,
-                                       const QString &p_senha, const QString &p_valor) {
+int TfmPagviaBaseTrans::OperacaoCartao(const char *nome, const QString &p_cartao,
+                                       const QString &p_tipooper, const QString &p_senha,
+                                       const QString &p_valor, const std::function<void()> &mais) {
+  const TLinhaCatalogo &op = CatalogoOperacoes::Linha(nome);
   return Executa(
-      op, [&] { DefineCartaoValor(p_cartao, p_tipooper, p_valor, planoDoc); }, p_senha);
+      op,
+      [&] {
+        DefineCartaoValor(p_cartao, p_tipooper, p_valor, op.planoDoc);
+        if (mais)
+          mais();
+      },
+      p_senha);
 }
 
 void TfmPagviaBaseTrans::DefineCartaoValor(const QString &p_cartao, const QString &p_tipooper,
@@ -645,14 +575,19 @@ void TfmPagviaBaseTrans::DefineCartaoValor(const QString &p_cartao, const QStrin
 int TfmPagviaBaseTrans::CancelaVenda(const QString &p_tipotrans, const QString &p_desctrans,
                                      const QString &p_nrodoc, const QString &p_cartao,
                                      const QString &p_nsu_rede) {
-  return Cancela({"CancelaVenda", p_tipotrans, p_desctrans, true, false}, p_nrodoc, p_nsu_rede,
-                 [&] { g_cartao = p_cartao; });
+  // The sale cancellations of the table; another type code is journalled as
+  // given, undone like the sale cancellations' own.
+  const TLinhaCatalogo *op =
+      CatalogoOperacoes::LinhaDoHost(QStringLiteral("CancelaVenda"), p_tipotrans);
+  return Cancela(op ? *op : CatalogoOperacoes::Linha("CancelaVendaDebito"), p_tipotrans,
+                 p_desctrans, p_nrodoc, p_nsu_rede, [&] { g_cartao = p_cartao; });
 }
 
-int TfmPagviaBaseTrans::Cancela(const TDefOperacao &op, QString p_nrodoc, QString p_nsu_rede,
+int TfmPagviaBaseTrans::Cancela(const TLinhaCatalogo &op, const QString &tipotrans,
+                                const QString &desctrans, QString p_nrodoc, QString p_nsu_rede,
                                 const std::function<void()> &prepara) {
   return Executa(
-      op,
+      op, tipotrans, desctrans,
       [&] {
         g_nrodoc = p_nrodoc;
         g_nsu_rede = p_nsu_rede;
@@ -666,29 +601,36 @@ int TfmPagviaBaseTrans::Cancela(const TDefOperacao &op, QString p_nrodoc, QStrin
       });
 }
 
+int TfmPagviaBaseTrans::Cancela(const char *nome, const QString &p_nrodoc,
+                                const QString &p_nsu_rede, const std::function<void()> &prepara) {
+  const TLinhaCatalogo &op = CatalogoOperacoes::Linha(nome);
+  return Cancela(op, QString::fromUtf8(op.tipotrans), QString::fromUtf8(op.desctrans), p_nrodoc,
+                 p_nsu_rede, prepara);
+}
+
 int TfmPagviaBaseTrans::CancelaVendaDebito(const QString &p_nrodoc, const QString &p_cartao,
                                            const QString &p_nsu_rede) {
-  return CancelaVenda("400", "CANCELA VENDA DEBITO", p_nrodoc, p_cartao, p_nsu_rede);
+  return Cancela("CancelaVendaDebito", p_nrodoc, p_nsu_rede, [&] { g_cartao = p_cartao; });
 }
 
 int TfmPagviaBaseTrans::CancelaVendaVista(const QString &p_nrodoc, const QString &p_cartao,
                                           const QString &p_nsu_rede) {
-  return CancelaVenda("401", "CANCELA VENDA A VISTA", p_nrodoc, p_cartao, p_nsu_rede);
+  return Cancela("CancelaVendaVista", p_nrodoc, p_nsu_rede, [&] { g_cartao = p_cartao; });
 }
 
 int TfmPagviaBaseTrans::CancelaVendaParceladoLoja(const QString &p_nrodoc, const QString &p_cartao,
                                                   const QString &p_nsu_rede) {
-  return CancelaVenda("402", "CANCELA VENDA PARCELADO LOJA", p_nrodoc, p_cartao, p_nsu_rede);
+  return Cancela("CancelaVendaParceladoLoja", p_nrodoc, p_nsu_rede, [&] { g_cartao = p_cartao; });
 }
 
 int TfmPagviaBaseTrans::CancelaVendaParceladoAdm(const QString &p_nrodoc, const QString &p_cartao,
                                                  const QString &p_nsu_rede) {
-  return CancelaVenda("403", "CANCELA VENDA PARCELADO ADM", p_nrodoc, p_cartao, p_nsu_rede);
+  return Cancela("CancelaVendaParceladoAdm", p_nrodoc, p_nsu_rede, [&] { g_cartao = p_cartao; });
 }
 
 int TfmPagviaBaseTrans::CancelaVendaFrota(const QString &p_nrodoc, const QString &p_cartao,
                                           const QString &p_nsu_rede) {
-  return CancelaVenda("411", "CANCELA VENDA FROTA", p_nrodoc, p_cartao, p_nsu_rede);
+  return Cancela("CancelaVendaFrota", p_nrodoc, p_nsu_rede, [&] { g_cartao = p_cartao; });
 }
 
 int TfmPagviaBaseTrans::CancelaVendaTipoTrans(const QString &p_tipotrans, const QString &p_nrodoc,
@@ -702,47 +644,39 @@ int TfmPagviaBaseTrans::CancelaVendaTipoTrans(const QString &p_tipotrans, const 
       {"302", &TfmPagviaBaseTrans::CancelaVendaFrota},
   };
   const auto it = porTipo.constFind(p_tipotrans);
-  if (it == porTipo.constEnd()) {
+  if (it == porTipo.constEnd())
     return ResultadoLocal(kTextoTipoTransInvalido);
-  }
   return (this->*it.value())(p_nrodoc, p_cartao, p_nsu_rede);
 }
 
 int TfmPagviaBaseTrans::CancelaSaque(const QString &p_tipotrans, const QString &p_nrodoc,
                                      const QString &p_cartao, const QString &p_nsu_rede) {
-  if (p_tipotrans == QLatin1String("405"))
-    return Cancela(
-        {"CancelaSaqueCredito", p_tipotrans, "CANCELAMENTO DE SAQUE CREDITO", true, false},
-        p_nrodoc, p_nsu_rede, [&] { g_cartao = p_cartao; });
-  return Cancela({"CancelaSaqueDebito", p_tipotrans, "CANCELAMENTO DE SAQUE DEBITO", true, false},
-                 p_nrodoc, p_nsu_rede, [&] { g_cartao = p_cartao; });
+  const TLinhaCatalogo &op = CatalogoOperacoes::Linha(
+      p_tipotrans == QLatin1String("405") ? "CancelaSaqueCredito" : "CancelaSaqueDebito");
+  return Cancela(op, p_tipotrans, QString::fromUtf8(op.desctrans), p_nrodoc, p_nsu_rede,
+                 [&] { g_cartao = p_cartao; });
 }
 
 int TfmPagviaBaseTrans::CancelaCreditoPessoal(const QString &p_nrodoc, const QString &p_cartao,
                                               const QString &p_nsu_rede) {
-  return Cancela({"CancelaCreditoPessoal", "412", "CANCELAMENTO DE CREDITO PESSOAL", true, false},
-                 p_nrodoc, p_nsu_rede, [&] { g_cartao = p_cartao; });
+  return Cancela("CancelaCreditoPessoal", p_nrodoc, p_nsu_rede, [&] { g_cartao = p_cartao; });
 }
 
 int TfmPagviaBaseTrans::CancelaSolicitaRecargaPrePago(const QString &p_nrodoc,
                                                       const QString &p_cartao,
                                                       const QString &p_nsu_rede) {
-  return Cancela({"CancelaSolicitaRecargaPrePago", "407", "CANCELAMENTO SOLICITA RECARGA PRE-PAGO",
-                  true, false},
-                 p_nrodoc, p_nsu_rede, [&] { g_cartao = p_cartao; });
+  return Cancela("CancelaSolicitaRecargaPrePago", p_nrodoc, p_nsu_rede,
+                 [&] { g_cartao = p_cartao; });
 }
 
 int TfmPagviaBaseTrans::CancelaResgateFidelidade(const QString &p_nrodoc, const QString &p_cartao,
                                                  const QString &p_nsu_rede) {
-  return Cancela(
-      {"CancelaResgateFidelidade", "410", "CANCELAMENTO RESGATE DE FIDELIDADE", true, false},
-      p_nrodoc, p_nsu_rede, [&] { g_cartao = p_cartao; });
+  return Cancela("CancelaResgateFidelidade", p_nrodoc, p_nsu_rede, [&] { g_cartao = p_cartao; });
 }
 
 int TfmPagviaBaseTrans::CancelaPagamentoConta(const QString &p_nrodoc, const QString &p_nrofatura,
                                               const QString &p_nsu_rede) {
-  return Cancela({"CancelaPagamentoConta", "404", "CANCELA PAGAMENTO DE FATURA", true, false},
-                 p_nrodoc, p_nsu_rede, [&] { g_nrofatura = p_nrofatura; });
+  return Cancela("CancelaPagamentoConta", p_nrodoc, p_nsu_rede, [&] { g_nrofatura = p_nrofatura; });
 }
 
 // ----- upgrade information
@@ -760,18 +694,17 @@ int TfmPagviaBaseTrans::ConsultaVersaoUpgrade(QString &p_http_arquivo, QString &
   }
   const QChar sep('#');
   const int result =
-      Executa({"ConsultaVersaoUpgrade", "100", "CONSULTA DE INFO UPGRADE", false, false}, {},
-              std::nullopt, [&](int r) {
-                if (r != 0)
-                  return;
-                p_http_arquivo = ExtraiCampo(1, sep, g_strcupom);
-                p_setup_pagvia = ExtraiCampo(2, sep, g_strcupom);
-                p_versao_host = ExtraiCampo(3, sep, g_strcupom);
-                p_chave_cripto = ExtraiCampo(4, sep, g_strcupom);
-                g_versao_host = p_versao_host;
-                g_chave_cripto = p_chave_cripto;
-                p_imagemb64 = g_imagemb64;
-              });
+      Executa(CatalogoOperacoes::Linha("ConsultaVersaoUpgrade"), {}, std::nullopt, [&](int r) {
+        if (r != 0)
+          return;
+        p_http_arquivo = ExtraiCampo(1, sep, g_strcupom);
+        p_setup_pagvia = ExtraiCampo(2, sep, g_strcupom);
+        p_versao_host = ExtraiCampo(3, sep, g_strcupom);
+        p_chave_cripto = ExtraiCampo(4, sep, g_strcupom);
+        g_versao_host = p_versao_host;
+        g_chave_cripto = p_chave_cripto;
+        p_imagemb64 = g_imagemb64;
+      });
   // The announced addresses and port are taken only after the journal entry,
   // which records the address and port this request actually used.
   if (result == 0) {
@@ -842,7 +775,11 @@ const QVector<TDefCampo> &TfmPagviaBaseTrans::CamposListaTrans() {
 }
 
 bool TfmPagviaBaseTrans::LerListaTransacao() {
-  const bool ok = g_arquivoLista.Le(mdListaTrans);
+  QVector<QBitArray> lidos;
+  const bool ok = g_arquivoLista.Le(mdListaTrans, &lidos);
+  // the file is put right at once, so it says what the terminal will do
+  if (ConfereRegistros(lidos))
+    g_arquivoLista.Grava(mdListaTrans);
   emit ListaTransAlterada();
   return ok;
 }
@@ -862,23 +799,66 @@ void TfmPagviaBaseTrans::IncorporaPendente() {
   pendente.First();
   const int iNsu = mdListaTrans.IndiceCampo("NSU");
   const int iTipo = mdListaTrans.IndiceCampo("TIPOTRANS");
-  bool journalled = false;
-  for (int r = 0; r < mdListaTrans.RecordCount() && !journalled; ++r)
-    journalled = mdListaTrans.Valor(r, iNsu) == pendente.ValorAtual(iNsu) &&
-                 mdListaTrans.Valor(r, iTipo) == pendente.ValorAtual(iTipo);
-  if (!journalled) {
+  // The same request in the journal: its own record, or one a crash cut
+  // short before its type, which the pending copy completes.
+  int achado = -1;
+  for (int r = 0; r < mdListaTrans.RecordCount() && achado < 0; ++r)
+    if (mdListaTrans.Valor(r, iNsu) == pendente.ValorAtual(iNsu) &&
+        (mdListaTrans.Valor(r, iTipo) == pendente.ValorAtual(iTipo) ||
+         mdListaTrans.Valor(r, iTipo).toString().isEmpty()))
+      achado = r;
+  if (achado < 0 || mdListaTrans.Valor(achado, iTipo).toString().isEmpty()) {
     const int posicao = mdListaTrans.RecNo();
-    mdListaTrans.Append();
+    if (achado < 0) {
+      mdListaTrans.Append();
+    } else {
+      mdListaTrans.SetRecNo(achado + 1);
+      mdListaTrans.Edit();
+      g_arquivoLista.Alterado(achado);
+    }
     for (int c = 0; c < mdListaTrans.FieldCount(); ++c)
       mdListaTrans.DefineValorAtual(c, pendente.ValorAtual(c));
-    SetCampoInt("NRO", mdListaTrans.RecordCount());
+    SetCampoInt("NRO", mdListaTrans.RecNo());
     mdListaTrans.Post();
-    if (!GravarListaTransacao())
-      return; // kept for the next start
     if (posicao > 0)
       mdListaTrans.SetRecNo(posicao);
+    if (!GravarListaTransacao()) {
+      // kept for the next start; no money request until the journal takes it
+      g_diarioFalhou = true;
+      return;
+    }
   }
   g_arquivoLista.RemovePendente();
+}
+
+// A record read back from a damaged journal: a money movement whose result
+// cannot be read counts as unanswered (it is undone), never as approved and
+// never as gone; a missing undo mark is no mark.
+bool TfmPagviaBaseTrans::ConfereRegistros(const QVector<QBitArray> &lidos) {
+  bool alterou = false;
+  const int iResult = mdListaTrans.IndiceCampo("RESULT");
+  const int iEnvio = mdListaTrans.IndiceCampo("ENVIO_DESFAZ");
+  const int iTipo = mdListaTrans.IndiceCampo("TIPOTRANS");
+  const int iSituacao = mdListaTrans.IndiceCampo("SITUACAO");
+  const int posicao = mdListaTrans.RecNo();
+  for (int r = 0; r < mdListaTrans.RecordCount() && r < lidos.size(); ++r) {
+    const QString tipo = mdListaTrans.Valor(r, iTipo).toString();
+    if (lidos[r].testBit(iResult) || !CatalogoOperacoes::Desfazimento(tipo))
+      continue;
+    mdListaTrans.SetRecNo(r + 1);
+    mdListaTrans.Edit();
+    mdListaTrans.DefineValorAtual(iResult, -1);
+    if (!lidos[r].testBit(iEnvio))
+      mdListaTrans.DefineValorAtual(iEnvio, 0);
+    if (mdListaTrans.ValorAtual(iSituacao).toString().isEmpty())
+      mdListaTrans.DefineValorAtual(iSituacao, Situacao(tipo, -1));
+    mdListaTrans.Post();
+    g_arquivoLista.Alterado(r);
+    alterou = true;
+  }
+  if (posicao > 0)
+    mdListaTrans.SetRecNo(posicao);
+  return alterou;
 }
 
 void TfmPagviaBaseTrans::SetCampoStr(const QString &campo, const QString &valor) {
@@ -924,38 +904,57 @@ void TfmPagviaBaseTrans::PreencheRegistro(const QString &tipotrans, const QStrin
   SetCampoStr("SITUACAO", Situacao(tipotrans, result));
 }
 
-void TfmPagviaBaseTrans::PreRegistraTransacao(const QString &tipotrans, const QString &desctrans) {
+bool TfmPagviaBaseTrans::PreRegistraTransacao(const QString &tipotrans, const QString &desctrans) {
   const int posicao = mdListaTrans.RecNo();
   mdListaTrans.Append();
   SetCampoInt("NRO", mdListaTrans.RecordCount());
   SetCampoDataHora("DATAHORA", Agora());
   PreencheRegistro(tipotrans, desctrans, -1);
   mdListaTrans.Post();
-  g_registroPrevio = mdListaTrans.RecNo() - 1;
-  g_arquivoLista.GravaPendente(mdListaTrans, g_registroPrevio);
+  const int indice = mdListaTrans.RecNo() - 1;
+  const bool gravou = g_arquivoLista.GravaPendente(mdListaTrans, indice);
+  if (gravou) {
+    g_registroPrevio = indice;
+  } else {
+    // the request does not leave: its record goes too
+    mdListaTrans.SetRecNo(indice + 1);
+    mdListaTrans.Delete();
+    ErroLocal(kTextoPendenteSemGravacao.arg(ArquivoSeguro::UltimoErro()));
+    CursorEspera(false);
+  }
   if (posicao > 0)
     mdListaTrans.SetRecNo(posicao);
+  return gravou;
 }
 
 void TfmPagviaBaseTrans::RegistraTransacao(const QString &tipotrans, const QString &desctrans,
                                            int result) {
   const int posicao = mdListaTrans.RecNo();
-  if (g_registroPrevio >= 0 && g_registroPrevio < mdListaTrans.RecordCount()) {
+  const bool pendente = g_registroPrevio >= 0 && g_registroPrevio < mdListaTrans.RecordCount();
+  if (pendente) {
     // completes the record written before the call
     mdListaTrans.SetRecNo(g_registroPrevio + 1);
     mdListaTrans.Edit();
   } else {
     mdListaTrans.Append();
     SetCampoInt("NRO", mdListaTrans.RecordCount());
-    SetCampoDataHora("DATAHORA", Agora());
   }
-  const bool pendente = g_registroPrevio >= 0;
   g_registroPrevio = -1;
+  // the time of the append, as for every record
+  SetCampoDataHora("DATAHORA", Agora());
   PreencheRegistro(tipotrans, desctrans, result);
   mdListaTrans.Post();
-  // the pending copy goes only once the journal holds the answer
-  if (GravarListaTransacao() && pendente)
-    g_arquivoLista.RemovePendente();
+  const int indice = mdListaTrans.RecNo() - 1;
+  // the pending copy goes only once the journal holds the answer; when the
+  // journal cannot take it, the answer joins the pending copy instead, in the
+  // room kept for it, and is journalled at the next start
+  if (GravarListaTransacao()) {
+    if (pendente)
+      g_arquivoLista.RemovePendente();
+  } else if (pendente) {
+    g_arquivoLista.GravaRespostaPendente(mdListaTrans, indice);
+    g_diarioFalhou = true;
+  }
   if (posicao > 0)
     mdListaTrans.SetRecNo(posicao);
   CursorEspera(false);
@@ -970,7 +969,7 @@ bool TfmPagviaBaseTrans::LocalizaTransacaoDesfazer(int &recno, QString &tipotran
   for (int r = 0; r < mdListaTrans.RecordCount(); ++r) {
     const QString tipo = mdListaTrans.Valor(r, iTipo).toString();
     if (mdListaTrans.Valor(r, iResult).toInt() != -1 ||
-        mdListaTrans.Valor(r, iEnvio).toInt() != 0 || !TabelaDesfazimento().contains(tipo))
+        mdListaTrans.Valor(r, iEnvio).toInt() != 0 || !CatalogoOperacoes::Desfazimento(tipo))
       continue;
     auto valor = [&](const char *campo) {
       return mdListaTrans.Valor(r, mdListaTrans.IndiceCampo(QLatin1String(campo))).toString();
@@ -990,21 +989,61 @@ bool TfmPagviaBaseTrans::LocalizaTransacaoDesfazer(int &recno, QString &tipotran
 int TfmPagviaBaseTrans::EnviaDesfazimentoPendente() {
   int recno = 0;
   QString tipo, codloja, terminal, nsu, nsu_rede, cartao;
-  if (!LocalizaTransacaoDesfazer(recno, tipo, codloja, terminal, nsu, nsu_rede, cartao))
-    return 0;
-  const TDesfazimento desfaz = TabelaDesfazimento().value(tipo);
+  for (;;) {
+    if (!LocalizaTransacaoDesfazer(recno, tipo, codloja, terminal, nsu, nsu_rede, cartao))
+      return 0;
+    // An undo the host cannot match (no store, terminal or number to name)
+    // would be refused forever and block every operation: the record is
+    // marked and reported in the journal instead, and the next one is tried.
+    if (!codloja.isEmpty() && !terminal.isEmpty() && !nsu.isEmpty())
+      break;
+    MarcaDesfazImpossivel(recno, tipo, nsu);
+  }
+  if (!DiarioEmDia())
+    return g_result;
+  const TLinhaCatalogo &desfaz = *CatalogoOperacoes::Desfazimento(tipo);
+  const QString descricao = QString::fromUtf8(desfaz.descDesfaz);
   LimpaListasHost();
-  IniciaTransacao();
+  if (!IniciaTransacao())
+    return g_result;
+  // Journalled before it leaves, like the requests it undoes.
+  if (!PreRegistraTransacao(kTipoDesfazimento, descricao))
+    return g_result;
   // The undo names the record's own store, terminal and card as journalled
-  // (the card in clear, not as the session's token).
-  const int result = ChamaHost(desfaz.host, {{"p_codestab", codloja},
-                                             {"p_terminal", terminal},
-                                             {"p_cartao", cartao},
-                                             {"p_nsu_rx", desfaz.nsuRede ? nsu_rede : nsu}});
+  // (the card in clear, not as the session's token), and the host NSU of the
+  // record when it has one, else the NSU the terminal sent it under: an
+  // unanswered request has no host NSU.
+  const QString referencia = desfaz.desfazPorNsuRede && !nsu_rede.isEmpty() ? nsu_rede : nsu;
+  const int result = ChamaHost(QString::fromLatin1(desfaz.desfaz), nullptr,
+                               {{"p_codestab", codloja},
+                                {"p_terminal", terminal},
+                                {"p_cartao", cartao},
+                                {"p_nsu_rx", referencia}});
   if (result == 0)
     MarcaDesfazEnviado(recno);
-  RegistraTransacao(kTipoDesfazimento, desfaz.descricao, result);
+  RegistraTransacao(kTipoDesfazimento, descricao, result);
   return result;
+}
+
+void TfmPagviaBaseTrans::MarcaDesfazImpossivel(int recno, const QString &tipo, const QString &nsu) {
+  mdListaTrans.SetRecNo(recno);
+  mdListaTrans.Edit();
+  SetCampoInt("ENVIO_DESFAZ", kDesfazImpossivel);
+  mdListaTrans.Post();
+  g_arquivoLista.Alterado(recno - 1);
+  // the report: a "420" entry of no request, with the reason
+  const QString nsuAntes = g_nsu, codresp = g_codresp, strresp = g_strresp;
+  g_nsu.clear();
+  g_nsu_rede.clear();
+  g_strcupom.clear();
+  g_codresp = QString::number(kResultadoErroArquivo);
+  g_strresp = kTextoDesfazimentoImpossivel.arg(nsu.isEmpty() ? QStringLiteral("?") : nsu, tipo);
+  const TLinhaCatalogo *desfaz = CatalogoOperacoes::Desfazimento(tipo);
+  RegistraTransacao(kTipoDesfazimento, desfaz ? QString::fromUtf8(desfaz->descDesfaz) : QString(),
+                    kResultadoErroArquivo);
+  g_nsu = nsuAntes;
+  g_codresp = codresp;
+  g_strresp = strresp;
 }
 
 void TfmPagviaBaseTrans::MarcaDesfazEnviado(int recno) {
@@ -1044,7 +1083,8 @@ bool TfmPagviaBaseTrans::VerificaDadosCancelamento() {
       cartao.clear();
     if (campo("RESULT").AsInteger() == 0 && !campo("RESULT").IsNull() &&
         campo("NSU").AsString() == g_nrodoc && (cartao.isEmpty() || cartao == g_cartao) &&
-        campo("SITUACAO").AsString() != QLatin1String("C") && TipoCancelavel(g_tipotrans)) {
+        campo("SITUACAO").AsString() != QLatin1String("C") &&
+        CatalogoOperacoes::Cancelavel(g_tipotrans)) {
       achou = true;
       break;
     }
@@ -1070,7 +1110,9 @@ void TfmPagviaBaseTrans::LimparListaTransacao() {
   DataSetTexto::InicializaClientDataSet(mdListaTrans);
   g_arquivoLista.Reinicia();
   g_registroPrevio = -1;
-  GravarListaTransacao();
+  // an answer kept in the pending file went with it: the closing settled it
+  if (GravarListaTransacao())
+    g_diarioFalhou = false;
 }
 
 void TfmPagviaBaseTrans::FinalizaForm() {

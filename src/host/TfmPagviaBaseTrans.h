@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "data/TDataSet.h"
+#include "host/CatalogoOperacoes.h"
 #include "host/HostPagviaServ.h"
 #include "host/TArquivoListaTrans.h"
 
@@ -38,6 +39,21 @@ public:
       QStringLiteral("Tipo de operação inválido para esta transação.");
   inline static const QString kTextoTipoTransInvalido =
       QStringLiteral("Tipo de transação inválido para cancelamento.");
+  // Local result of a request refused because the terminal folder cannot keep
+  // it (its NSU, its record before the call, or the journal could not be
+  // written): nothing reached the host. The text says why.
+  static constexpr int kResultadoErroArquivo = -4;
+  inline static const QString kTextoPendenteSemGravacao =
+      QStringLiteral("Transação não enviada: não foi possível gravar o registro da transação "
+                     "na pasta do terminal (%1).");
+  inline static const QString kTextoDiarioSemGravacao =
+      QStringLiteral("Transação não permitida: o diário de transações não pôde ser gravado (%1). "
+                     "Libere espaço no disco ou corrija a pasta do terminal.");
+  inline static const QString kTextoDesfazimentoImpossivel =
+      QStringLiteral("Desfazimento não enviado: registro NSU %1 (tipo %2) sem loja, terminal "
+                     "ou NSU.");
+  // ENVIO_DESFAZ of a record whose undo cannot be sent (see EnviaDesfazimentoPendente).
+  static constexpr int kDesfazImpossivel = 2;
 
   // pasta: the terminal folder (configuration, keys file, journal).
   explicit TfmPagviaBaseTrans(const QString &pasta, QObject *parent = nullptr);
@@ -55,6 +71,8 @@ public:
   virtual QString GetIdPlanoCompraSelMenu() { return QString(); }
 
   // ----- frame and field forms
+  // The next NSU, stored durably; empty when it could not be stored (the
+  // reason then in the response fields, as a local error).
   QString GeraNsu();
   QString GetSenhaCriptoTransHex(const QString &p_senha);
   QString GetCartaoCriptoTransHex(const QString &p_cartao);
@@ -164,6 +182,9 @@ public:
   static const QVector<TDefCampo> &CamposListaTrans();
 
   // Reads the journal file again (another holder may have written it).
+  // The journal file lacks an answer that only the pending file keeps: the
+  // journal in memory is the true one until the file takes it.
+  bool DiarioPendente() const { return g_diarioFalhou; }
   bool LerListaTransacao();
   void FinalizaForm();
 
@@ -214,36 +235,43 @@ public:
   QString g_terminal_tipo, g_terminal_serial, g_terminal_vel, g_desctipo;
 
 protected:
-  // One catalogue entry: what the request journals and how it starts.
-  struct TDefOperacao {
-    QString host;      // host operation
-    QString tipotrans; // TIPOTRANS journalled
-    QString desctrans; // DESCTRANS journalled
-    bool desfazAntes;  // undo the oldest unanswered request first
-    bool limpaListas;  // empty the six lists first
-  };
-  // Runs one catalogue operation: undo first, clear lists, start the request,
-  // store the arguments (prepara), the PIN transport form of senha (or an empty
-  // one), the host call, the after-call step on result 0 and the journal.
-  int Executa(const TDefOperacao &op, const std::function<void()> &prepara,
+  // Runs one catalogue operation of the table (host/CatalogoOperacoes.h):
+  // undo first, clear lists, start the request, store the arguments
+  // (prepara), the PIN transport form of senha (or an empty one), the host
+  // call, the after-call step and the journal. The second form journals
+  // another type code and description than the row's.
+  int Executa(const TLinhaCatalogo &op, const std::function<void()> &prepara,
               const std::optional<QString> &senha, const std::function<void(int)> &depois = {});
+  int Executa(const TLinhaCatalogo &op, const QString &tipotrans, const QString &desctrans,
+              const std::function<void()> &prepara, const std::optional<QString> &senha,
+              const std::function<void(int)> &depois = {});
 
   // card, amount and kind of a card operation; plan sales also build the plan document
   void DefineCartaoValor(const QString &p_cartao, const QString &p_tipooper, const QString &p_valor,
                          bool planoDoc);
-  // a card operation with a PIN: card, amount, kind (and plan document), then Executa
-  int OperacaoCartao(const TDefOperacao &op, bool planoDoc, const QString &p_cartao,
-                     const QString &p_tipooper, const QString &p_senha, const QString &p_valor);
+  // a card operation with a PIN: card, amount, kind (and plan document), then
+  // mais, then Executa of the row nome
+  int OperacaoCartao(const char *nome, const QString &p_cartao, const QString &p_tipooper,
+                     const QString &p_senha, const QString &p_valor,
+                     const std::function<void()> &mais = {});
   // a cancellation: NSU typed and host NSU stored, then prepara; on acceptance
   // the record found by VerificaDadosCancelamento is marked cancelled
   // (NSUs taken by value: the caller may pass the session's own g_nsu_rede,
   // which starting the request empties)
-  int Cancela(const TDefOperacao &op, QString p_nrodoc, QString p_nsu_rede,
+  int Cancela(const TLinhaCatalogo &op, const QString &tipotrans, const QString &desctrans,
+              QString p_nrodoc, QString p_nsu_rede, const std::function<void()> &prepara);
+  int Cancela(const char *nome, const QString &p_nrodoc, const QString &p_nsu_rede,
               const std::function<void()> &prepara);
 
 private:
-  // frame
-  void IniciaTransacao();
+  // frame: false when the request cannot start (no NSU stored), with the
+  // local error in the response fields
+  bool IniciaTransacao();
+  QString EmiteNsu(QString *erro);
+  int ErroLocal(const QString &texto);
+  // Whether the journal holds every answer: after a failed write, tries it
+  // again; false (local error set) while it still fails.
+  bool DiarioEmDia();
   QString GeraChaveAcesso(const QString &terminal, const QString &nsu, const QString &hora,
                           const QString &data);
   QString MontaDocumentoPlanoCpf();
@@ -256,14 +284,19 @@ private:
   void CursorEspera(bool espera);
 
   // host call: every parameter the session can send, the answers back into the fields
-  int ChamaHost(const QString &operacao, const QHash<QString, QString> &especificos = {});
-  TParametrosHost ParametrosEnvio();
+  // op: the row whose special values are sent (nullptr: none).
+  int ChamaHost(const QString &operacao, const TLinhaCatalogo *op,
+                const QHash<QString, QString> &especificos = {});
+  TParametrosHost ParametrosEnvio(const TLinhaCatalogo *op);
   void RecebeParametros(const TParametrosHost &p);
 
   // journal
   bool GravarListaTransacao();
   void IncorporaPendente();
-  void PreRegistraTransacao(const QString &tipotrans, const QString &desctrans);
+  // true when a record was put right
+  bool ConfereRegistros(const QVector<QBitArray> &lidos);
+  // false (local error set) when the record could not be kept: the request must not leave
+  bool PreRegistraTransacao(const QString &tipotrans, const QString &desctrans);
   void RegistraTransacao(const QString &tipotrans, const QString &desctrans, int result);
   void PreencheRegistro(const QString &tipotrans, const QString &desctrans, int result);
   void SetCampoStr(const QString &campo, const QString &valor);
@@ -274,6 +307,7 @@ private:
                                  QString &cartao);
   int EnviaDesfazimentoPendente();
   void MarcaDesfazEnviado(int recno);
+  void MarcaDesfazImpossivel(int recno, const QString &tipo, const QString &nsu);
   void MarcaTransacaoCancelada(int recno);
 
   QString g_pasta;
@@ -285,5 +319,8 @@ private:
   // The record written before the call of a money-moving request; the
   // journal entry after the call completes it.
   int g_registroPrevio = -1;
+  // A journal write failed: the pending file holds an answer the journal has
+  // not taken yet.
+  bool g_diarioFalhou = false;
   bool g_cursorEspera = false;
 };

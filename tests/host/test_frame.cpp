@@ -54,6 +54,8 @@ TEST_F(Quadro, NsuSeguinteGravadoNaConfiguracao) {
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.gravado.toStdString());
     Configura({{"NSU", c.gravado}, {"BANDEIRA_IMAGEM", QString(150, 'B')}});
+    // a journal of its own: the NSU never falls behind the last one journalled
+    pasta.Escreve(TfmPagviaBaseTrans::kArquivoListaTrans, {});
     const QByteArray senhaGravada = [&] {
       TDataSet cfg;
       Configuracao::Carrega(pasta.Caminho(), cfg);

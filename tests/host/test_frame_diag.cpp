@@ -101,4 +101,40 @@ TEST_F(Diagnostico, RecusaEEchoTestEErrosDeUso) {
   EXPECT_EQ(Roda({pasta.Caminho()}).status, 2);
 }
 
+// One folder, one user: a run of the tool while another holds the folder is
+// refused at once with its own exit status; a holder killed mid-sale leaves
+// nothing that blocks the next run, which undoes the sale left waiting.
+TEST_F(Diagnostico, PastaEmUsoRecusadaEVendaDeProcessoMortoDesfeita) {
+  const QString programa = AjudaHost::PastaBuild() + "/tools/diag/termora-diag";
+  QProcess primeiro;
+  primeiro.start(programa,
+                 {pasta.Caminho(), "VendaDebito", QString("p_cartao=") + kCartao, "p_tipooper=D",
+                  QString("p_senha=") + kPin, QString("p_valor=") + kValorLento, "g_codprod=02"});
+  // the first run holds the folder once its sale has reached the host
+  QEventLoop laco;
+  QTimer sonda;
+  QObject::connect(&sonda, &QTimer::timeout, &laco, [&] {
+    if (!Recebidas("VendaDebito").isEmpty() || primeiro.state() == QProcess::NotRunning)
+      laco.quit();
+  });
+  sonda.start(10);
+  laco.exec();
+  ASSERT_EQ(Recebidas("VendaDebito").size(), 1);
+
+  const Saida s =
+      Roda({pasta.Caminho(), "ConsultaListaProdutoCartao", QString("p_cartao=") + kCartao});
+  EXPECT_EQ(s.status, 3);
+  EXPECT_TRUE(s.erros.contains("em uso por outro programa")) << s.erros.toStdString();
+  EXPECT_EQ(Recebidas("ConsultaCartao").size(), 0);
+
+  primeiro.kill();
+  primeiro.waitForFinished();
+  const Saida depois =
+      Roda({pasta.Caminho(), "ConsultaListaProdutoCartao", QString("p_cartao=") + kCartao});
+  ASSERT_EQ(depois.status, 0) << depois.erros.toStdString();
+  EXPECT_EQ(OperacoesRecebidas(),
+            QStringList({"VendaDebito", "DesfazVendaDebito", "ConsultaCartao"}));
+  EXPECT_TRUE(host.Regras().Transacoes().value(0).desfeita);
+}
+
 } // namespace

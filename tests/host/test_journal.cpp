@@ -121,9 +121,9 @@ TEST_F(DiarioTrans, CadaMovimentoSemRespostaTemSeuDesfazimento) {
       {"202", [&](auto &t) { return t.VendaParceladoLoja(kCartao, "C", kPin, semResp); }, "P",
        "DesfazVendaParceladoLoja", "DESFAZ VENDA PARCELADO LOJA", nullptr},
       {"206", [&](auto &t) { return t.Saque(kCartao, "C", kPin, semResp); }, "P",
-       "DesfazSaqueCredito", "DESFAZ SAQUE CREDITO", ""},
+       "DesfazSaqueCredito", "DESFAZ SAQUE CREDITO", nullptr},
       {"207", [&](auto &t) { return t.Saque(kCartao, "D", kPin, semResp); }, "P",
-       "DesfazSaqueDebito", "DESFAZ SAQUE DEBITO", ""},
+       "DesfazSaqueDebito", "DESFAZ SAQUE DEBITO", nullptr},
       {"208", [&](auto &t) { return t.SolicitaRecargaPrePago(kCartao, "C", semResp); }, "P",
        "DesfazSolicitaRecargaPrePago", "DESFAZ SOLICITA RECARGA PRE_PAGO", nullptr},
       {"209", [&](auto &t) { return t.PagamentoCarne("5544", "12", semResp); }, "P",
@@ -139,7 +139,7 @@ TEST_F(DiarioTrans, CadaMovimentoSemRespostaTemSeuDesfazimento) {
       {"404", [&](auto &t) { return t.CancelaPagamentoConta("000001", "778899", "000100001"); },
        "P", "DesfazCancelaPagamentoConta", "DESFAZ CANCELA PAGAMENTO DE FATURA", nullptr},
       {"412", [&](auto &t) { return t.CancelaCreditoPessoal("000001", kCartao, "000100001"); }, "P",
-       "DesfazCancelaCreditoPessoal", "DESFAZ CANCELAMENTO DE CREDITO PESSOAL", "000100001"},
+       "DesfazCancelaCreditoPessoal", "DESFAZ CANCELAMENTO DE CREDITO PESSOAL", nullptr},
   };
   auto t = Sessao();
   for (const Caso &c : casos) {
@@ -155,12 +155,14 @@ TEST_F(DiarioTrans, CadaMovimentoSemRespostaTemSeuDesfazimento) {
     ASSERT_EQ(d.RecordCount(), 1);
     EXPECT_EQ(Campo(d, 1, "TIPOTRANS"), c.tipo);
     EXPECT_EQ(Campo(d, 1, "SITUACAO"), c.situacao);
+    EXPECT_EQ(Campo(d, 1, "NSU_REDE"), "");
 
     host.LimpaRequisicoes();
     ASSERT_EQ(t->ConsultaListaProdutoCartao(kCartao), 0);
     ASSERT_EQ(OperacoesRecebidas(), QStringList({c.desfaz, "ConsultaCartao"}));
-    // undone by host NSU: a withdrawal never answered has none, so an empty
-    // one is sent; a cancellation keeps the host NSU of what it cancelled
+    // undone by host NSU where the type says so, but a request never
+    // answered has none (not even the host NSU a cancellation sent of what it
+    // cancelled): the undo names the NSU the terminal sent it under
     EXPECT_EQ(Param(Recebidas(c.desfaz)[0], "p_nsu_rx"), c.nsuRx ? QString(c.nsuRx) : nsu);
     d = LeDiario();
     EXPECT_EQ(Campo(d, 1, "SITUACAO"), "N");
@@ -378,8 +380,12 @@ TEST_F(DiarioTrans, QuedaDoTerminalDuranteAVenda) {
       {"gravando o pendente", diarioDurante, pendenteDurante.left(pendenteDurante.size() / 2),
        false, false},
       {"durante a chamada", diarioDurante, pendenteDurante, true, true},
+      // the answer's result reached the disk: the answer is kept
       {"gravando a resposta", diarioDepois.left(diarioDepois.size() - 7), pendenteDurante, true,
-       true},
+       false},
+      // cut before its result: unanswered, so undone
+      {"antes do resultado", diarioDepois.left(diarioDepois.lastIndexOf("00002RESULT")),
+       pendenteDurante, true, true},
       {"antes de esvaziar o pendente", diarioDepois, pendenteDurante, true, false},
   };
   for (const Caso &c : casos) {

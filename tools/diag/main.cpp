@@ -5,13 +5,15 @@
 //   termora-diag <pasta> <operação> [nome=valor ...]
 //
 // Exit status: 0 when the host accepted (result 0), 1 when it did not, 2 on
-// a usage error.
+// a usage error, 3 when the terminal folder is in use by another program (the
+// window or another run): one folder has one user at a time.
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
 
 #include "DiagOperacoes.h"
 #include "data/Regional.h"
+#include "data/TTravaPasta.h"
 #include "host/TfmPagviaBaseTrans.h"
 
 int main(int argc, char **argv) {
@@ -40,7 +42,13 @@ int main(int argc, char **argv) {
     parametros.insert(a.left(igual), a.mid(igual + 1));
   }
 
-  TfmPagviaBaseTrans trans(QDir(args[0]).absolutePath());
+  const QString pasta = QDir(args[0]).absolutePath();
+  TTravaPasta trava;
+  if (!trava.Trava(pasta)) {
+    erros << "termora-diag: " << trava.Erro() << "\n";
+    return 3;
+  }
+  TfmPagviaBaseTrans trans(pasta);
   int resultado = 0;
   QString erro;
   if (!DiagOperacoes::Executa(trans, args[1], parametros, resultado, erro)) {

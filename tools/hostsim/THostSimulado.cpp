@@ -189,19 +189,22 @@ void THostSimulado::Responde(QTcpSocket *socket, const QString &operacao, int re
                                SoapPagvia::MontaResposta(*op, resultado, p, forma)));
     return;
   case TDesfecho::Gotejamento: {
-    // A byte every 100 ms: any client time-out passes long before the end.
+    // A few bytes at a time (by default a byte every 100 ms, so any client
+    // time-out passes long before the end).
     const QByteArray r =
         RespostaHttp(200, "OK", tipo, SoapPagvia::MontaResposta(*op, resultado, p, forma));
     auto *timer = new QTimer(this);
     auto pos = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, this, [s, r, pos, timer] {
+    const int pedaco = g_regras.gotejamentoBytes;
+    QObject::connect(timer, &QTimer::timeout, this, [s, r, pos, timer, pedaco] {
       if (!s || *pos >= r.size() || s->state() != QAbstractSocket::ConnectedState) {
         timer->deleteLater();
         return;
       }
-      s->write(r.mid((*pos)++, 1));
+      s->write(r.mid(*pos, pedaco));
+      *pos += pedaco;
     });
-    timer->start(100);
+    timer->start(g_regras.gotejamentoMs);
     return;
   }
   case TDesfecho::Grande: {

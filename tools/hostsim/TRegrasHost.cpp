@@ -70,6 +70,9 @@ bool TRegrasHost::Carrega(const QJsonObject &cenario, QString *erro) {
     forma = S(cenario, "forma");
   if (cenario.contains(QLatin1String("atraso_lento_ms")))
     atrasoLentoMs = cenario.value(QLatin1String("atraso_lento_ms")).toInt(atrasoLentoMs);
+  gotejamentoMs = qMax(1, cenario.value(QLatin1String("gotejamento_ms")).toInt(gotejamentoMs));
+  gotejamentoBytes =
+      qMax(1, cenario.value(QLatin1String("gotejamento_bytes")).toInt(gotejamentoBytes));
   const QJsonObject centavos = cenario.value(QLatin1String("desfechos_centavos")).toObject();
   for (auto it = centavos.begin(); it != centavos.end(); ++it) {
     bool ok = false;
@@ -534,12 +537,16 @@ int TRegrasHost::Transacao(const QString &operacao, TParametrosHost &p) {
   return r;
 }
 
-// Cancellations find the transaction by its NSU rede; undos by the terminal's
-// NSU or the NSU rede. An undo of something the host never completed is
-// accepted: there is nothing to reverse.
+// Cancellations find the transaction by its NSU rede; undos by the NSU rede or
+// by the terminal and the NSU it sent the request under. An undo that names
+// nothing is refused; one of something the host never completed, or already
+// reversed, is accepted: there is nothing (more) to reverse, and a terminal
+// that did not hear the first answer must be able to ask again.
 int TRegrasHost::Estorno(const QString &operacao, TParametrosHost &p) {
   const bool desfaz = operacao.startsWith(QLatin1String("Desfaz"));
   const QString ref = p.Valor(desfaz ? QStringLiteral("p_nsu_rx") : QStringLiteral("p_nsu_rederx"));
+  if (desfaz && ref.trimmed().isEmpty())
+    return Recusa(p, 31, QStringLiteral("DESFAZIMENTO SEM REFERENCIA"));
   TTransacaoHost *alvo = nullptr;
   for (TTransacaoHost &t : g_transacoes)
     if (!t.desfeita && (t.nsu_rede == ref || (desfaz && t.nsu == ref &&

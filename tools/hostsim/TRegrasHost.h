@@ -22,7 +22,7 @@ enum class TDesfecho {
   Queda,       // drops the connection
   ErroHttp,    // HTTP 503 with an HTML page
   TipoErrado,  // a good envelope sent as text/html
-  Gotejamento, // the answer one byte at a time, slower than any time-out
+  Gotejamento, // the answer in small pieces (by default a byte every 100 ms)
   Grande,      // an answer past the client's size limit
 };
 
@@ -57,10 +57,20 @@ public:
 
   QString forma = QStringLiteral("multiref");
   int atrasoLentoMs = 3000;
+  // The dripped answer: this many bytes every so many milliseconds.
+  int gotejamentoMs = 100;
+  int gotejamentoBytes = 1;
 
   // The card transport form, as the terminal sends it.
   QString CartaoTransporte(const QString &numero) const;
   const QVector<TTransacaoHost> &Transacoes() const { return g_transacoes; }
+  // The balance of a card of the scenario, in cents (-1: no such card).
+  qint64 Saldo(const QString &numero) const {
+    for (const TCartaoHost &c : g_cartoes)
+      if (c.numero == numero)
+        return c.saldo;
+    return -1;
+  }
 
 private:
   QByteArray Chave(const QString &entrada, const QByteArray &padrao) const;

@@ -28,10 +28,17 @@ void TTelaListaTrans::MostraTela() {
     g_tela = new TfmListaTransacao(g_trans->Pasta(), &g_trans->ListaTrans());
     connect(g_tela, &TfmListaTransacao::GerarArquivo, g_trans, &TfmPagviaBaseTrans::GerarArquivo);
   }
-  // the window always shows the journal as the file holds it
-  g_trans->LerListaTransacao();
+  // the window shows the journal as the file holds it; but while the file
+  // lacks an answer the pending file keeps, the journal in memory is the
+  // true one (reading the file would drop the answer)
+  if (!g_trans->DiarioPendente())
+    g_trans->LerListaTransacao();
   EstadoBotoes();
   g_tela->show();
+}
+
+TfmListaTransacao *TTelaListaTrans::Tela() const {
+  return g_tela.data();
 }
 
 bool TTelaListaTrans::GetTelaShow() const {

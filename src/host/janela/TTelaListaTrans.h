@@ -18,7 +18,7 @@ public:
   // Shows the window, or hides it when it is shown.
   void MostraTela();
   bool GetTelaShow() const;
-  TfmListaTransacao *Tela() const { return g_tela.data(); }
+  TfmListaTransacao *Tela() const;
   // Closes and frees the window.
   void FinalizaForm();
 
