@@ -71,6 +71,18 @@ void BM_ListaRepetida(benchmark::State &state) {
 }
 BENCHMARK(BM_ListaRepetida)->Unit(benchmark::kMillisecond);
 
+// The most elements an answer may hold (a million empty ones, 4 MB): what the
+// tree of a message costs at the bound.
+void BM_ElementosNoLimite(benchmark::State &state) {
+  const QByteArray xml =
+      "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">"
+      "<env:Body><ns1:ConsultaCartaoResponse xmlns:ns1=\"u\"><return>0</return>" +
+      QByteArray("<a/>").repeated(HostPagviaServ::kTamanhoMaximoResposta / 16 - 8) +
+      "</ns1:ConsultaCartaoResponse></env:Body></env:Envelope>";
+  Le(state, xml, true);
+}
+BENCHMARK(BM_ElementosNoLimite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The overflowing chunk, and a 16 MiB body in 1-byte chunks arriving in 64 KiB
 // reads (the link keeps its reading between reads).
 void BM_PedacoTransbordante(benchmark::State &state) {

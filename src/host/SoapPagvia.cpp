@@ -54,12 +54,12 @@ bool EhEspaco(char c) {
 // One pass over the raw message: element count, attributes per element,
 // namespace declarations in scope and nesting depth. What it cannot follow
 // (a message that is not XML) it leaves to the reader, which refuses it.
-bool Vistoria(const QByteArray &xml, QString *erro) {
+bool Vistoria(const QByteArray &xml, qint64 &elementos, QString *erro) {
   const char *p = xml.constData();
   const qsizetype n = xml.size();
   QVector<int> declaracoes; // of each open element
   int emEscopo = 0;
-  qint64 elementos = 0;
+  elementos = 0;
   const auto apos = [&](const char *fim, qsizetype desde) {
     const qsizetype k = xml.indexOf(fim, desde);
     return k < 0 ? n : k + qsizetype(qstrlen(fim));
@@ -143,8 +143,10 @@ struct TNo {
 class TArvore {
 public:
   bool Le(const QByteArray &xml, QString *erro) {
-    if (!Vistoria(xml, erro))
+    qint64 elementos = 0;
+    if (!Vistoria(xml, elementos, erro))
       return false;
+    nos.reserve(elementos); // no copies of the tree as it grows
     QXmlStreamReader r(xml);
     QVector<int> pilha;
     while (!r.atEnd()) {
