@@ -52,8 +52,8 @@ int Pedacos(const QByteArray &dados, qsizetype inicio, qint64 maximo, QByteArray
   for (;;) {
     const qsizetype pos = l->proximo;
     const qsizetype fimlinha = dados.indexOf("\r\n", pos);
-    if (fimlinha < 0)
-      return dados.size() - pos > kTamanhoMaximoLinha ? -1 : 0;
+    if (fimlinha < 0 || fimlinha - pos > kTamanhoMaximoLinha)
+      return fimlinha >= 0 || dados.size() - pos > kTamanhoMaximoLinha ? -1 : 0;
     // chunk-size [; extensions]
     QByteArrayView linha = QByteArrayView(dados).sliced(pos, fimlinha - pos);
     const qsizetype extensao = linha.indexOf(';');
