@@ -1,14 +1,15 @@
 // Writes the seed corpora of the fuzz targets from real answers and files:
 // the answer of every operation with every parameter and list filled, in each
-// form; those answers as HTTP answers of each transfer form; dataset files;
-// field-form inputs. Run by scripts/fuzz --sementes; the results are kept in
-// fuzz/corpus/.
+// form; those answers as HTTP answers of each transfer form; the hostile
+// answers the host tests use; dataset files; field-form inputs. Run by
+// scripts/fuzz --sementes; the results are kept in fuzz/corpus/.
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 
+#include "RespostasHostis.h"
 #include "TabelaDataSet.h"
 #include "data/Configuracao.h"
 #include "data/Regional.h"
@@ -104,6 +105,16 @@ int main(int argc, char **argv) {
           Grava(QStringLiteral("http_resposta"), QByteArray(1, char(t * 40 + 1)) + Http(xml, t));
     }
   }
+  // The hostile answers of the fault reports: a regression in the reading
+  // bounds makes these seeds run out of time or memory at once.
+  for (const QByteArray &xml :
+       {RespostasHostis::MilhaoDeProdutos(), RespostasHostis::TextosLongos(),
+        RespostasHostis::ListaRepetida()}) {
+    Grava(QStringLiteral("soap_resposta"), QByteArray("\x03\x00", 2) + xml);
+    Grava(QStringLiteral("http_resposta"), QByteArray(1, '\0') + Http(xml, 0));
+  }
+  Grava(QStringLiteral("http_resposta"),
+        QByteArray(1, '\0') + RespostasHostis::PedacoTransbordante());
   Grava(QStringLiteral("soap_resposta"),
         QByteArray("\x03\x00", 2) + SoapPagvia::MontaFalha(QStringLiteral("env:Receiver"),
                                                            QStringLiteral("Falha interna")));
