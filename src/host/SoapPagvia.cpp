@@ -36,6 +36,13 @@ constexpr int kDeclaracoesMaximas = 256; // namespace declarations in scope
 constexpr qint64 kElementosMaximos = HostPagviaServ::kTamanhoMaximoResposta / 16;
 constexpr qint64 kObjetosMaximos = HostPagviaServ::kTamanhoMaximoResposta / 32;
 constexpr qint64 kCaracteresMaximos = HostPagviaServ::kTamanhoMaximoResposta;
+// And in proportion to the message itself: a host may name one shared object
+// in several places (one group table for every card of a query), which gives
+// a few times what the message holds; past 16 times its elements and bytes
+// (with room for small messages) it is multiplying references, not sharing.
+constexpr qint64 kFatorCompartilhamento = 16;
+constexpr qint64 kFolgaObjetos = 4096;
+constexpr qint64 kFolgaCaracteres = 64 * 1024;
 
 bool Falha(QString *erro, const QString &texto) {
   if (erro)
@@ -147,6 +154,7 @@ public:
     if (!Vistoria(xml, elementos, erro))
       return false;
     nos.reserve(elementos); // no copies of the tree as it grows
+    bytes = xml.size();
     QXmlStreamReader r(xml);
     QVector<int> pilha;
     while (!r.atEnd()) {
@@ -235,6 +243,7 @@ public:
 
   QVector<TNo> nos;
   QHash<QString, int> ids;
+  qint64 bytes = 0; // of the message
 
 private:
   // Names and namespaces repeat from element to element: one copy of each.
@@ -549,7 +558,13 @@ template <class T> struct TJaLidos {
 // stays within them, and the work stays in proportion to the message.
 class TLeitor {
 public:
-  TLeitor(const TArvore &arvore, QString *erro) : a(arvore), g_erro(erro) {}
+  TLeitor(const TArvore &arvore, QString *erro)
+      : a(arvore),
+        g_erro(erro), g_limite{
+                          qMin(kObjetosMaximos,
+                               kFatorCompartilhamento * qint64(arvore.nos.size()) + kFolgaObjetos),
+                          qMin(kCaracteresMaximos,
+                               kFatorCompartilhamento * arvore.bytes + kFolgaCaracteres)} {}
 
   // The host text of element v.
   bool Texto(int v, QString &saida) {
@@ -582,7 +597,7 @@ public:
 private:
   bool Gasta(const TCusto &c) {
     g_total += c;
-    if (g_total.objetos > kObjetosMaximos || g_total.caracteres > kCaracteresMaximos)
+    if (g_total.objetos > g_limite.objetos || g_total.caracteres > g_limite.caracteres)
       return Falha(g_erro, QStringLiteral("mensagem com objetos ou texto demais"));
     return true;
   }
@@ -685,6 +700,7 @@ private:
 
   const TArvore &a;
   QString *g_erro;
+  TCusto g_limite;
   TCusto g_total;
   std::tuple<TJaLidos<TRemListaProdutoFrota>, TJaLidos<TRemListaGrpProdutoFrota>,
              TJaLidos<TRemListaDadosCartao>, TJaLidos<TRemListaDadosCpf>,

@@ -50,7 +50,8 @@ QByteArray MontaFalha(const QString &codigo, const QString &texto);
 // erro on a fault or anything unreadable, which includes a message past the
 // reading bounds: elements, attributes, namespace declarations and nesting,
 // and the objects and text its lists would build, shared objects counted at
-// every use (see SoapPagvia.cpp). Requests are read within the same bounds.
+// every use, in proportion to the cap and to the message itself (see
+// SoapPagvia.cpp). Requests are read within the same bounds.
 bool LeResposta(const QByteArray &xml, const TOperacaoHost &op, int &resultado, TParametrosHost &p,
                 QString *erro = nullptr);
 

@@ -63,6 +63,9 @@ TEST(RespostasHostis, OLeitorRecusaOQueConstruiriaDemais) {
       {"referências compartilhadas: um milhão de produtos", MilhaoDeProdutos()},
       {"referências compartilhadas com textos longos", TextosLongos()},
       {"lista compartilhada repetida num objeto", ListaRepetida()},
+      // 64,000 products from 3 KB: within the absolute bounds, far past 16
+      // times what the message holds
+      {"referências compartilhadas 40 vezes em cada nível", ReferenciasCompartilhadas(40)},
   };
   for (const auto &c : casos) {
     SCOPED_TRACE(c.caso);
@@ -80,7 +83,17 @@ TEST(RespostasHostis, OLeitorRecusaOQueConstruiriaDemais) {
 }
 
 TEST(RespostasHostis, ObjetosCompartilhadosDentroDoLimiteSeLeemComoCopias) {
-  // 4 cards x 5 groups x 6 products, every level shared, and the card naming
+  // 16 cards x 16 groups x 16 products from one of each: 4,096 products from
+  // a message of some 70 elements is still sharing.
+  int r = -9;
+  TParametrosHost q;
+  QString e;
+  ASSERT_TRUE(SoapPagvia::LeResposta(ReferenciasCompartilhadas(16), Op("ConsultaCartao"), r, q, &e))
+      << e.toStdString();
+  ASSERT_EQ(q.p_lista_dadoscartao.size(), 16);
+  EXPECT_EQ(q.p_lista_dadoscartao.last().ListaGrpProdutoFrota.last().ListaProdutoFrota.size(), 16);
+
+  // 4 cards x 4 groups x 4 products, every level shared, and the card naming
   // its group list three times (the last naming counts, as for a text).
   int resultado = -9;
   TParametrosHost p;

@@ -82,7 +82,7 @@ const QVector<QPair<QString, TOperacaoDiag>> &Tabela() {
         {"CreditoPessoal", &T::CreditoPessoal},
     };
     for (const auto &par : cartao) {
-      const auto f = par.second; // a lambda may not capture a structured binding (C++20)
+      const auto f = par.second; // clang before 16 cannot capture a structured binding
       t.append(
           {par.first, {{"p_cartao", "p_tipooper", "p_senha", "p_valor"}, [f](T &s, const TArgs &a) {
                          return (s.*f)(a.value("p_cartao"), a.value("p_tipooper"),
