@@ -5,8 +5,10 @@
 // Two forms exist. The password form (cripto_senhahex) enciphers the bytes
 // zero-padded to whole blocks; decryption stops at the first byte below 32, so
 // it is used for PINs and the terminal password. The text form (cripto_texto)
-// prefixes the length in four digits and pads with the character '0', so it
-// keeps any text; it is used for card numbers and the PIN working key.
+// prefixes the length in four digits and pads with the character '0'; it is
+// used for card numbers and the PIN working key. Its decryption goes through
+// the same cut, so it gives back texts of characters from 32 up whole; a text
+// with a control character comes back cut just before it.
 //
 // Bounds: the work arrays hold 1000 bytes. An input to cripto_chave /
 // cripto_senhahex / decripto_chave / decripto_senhahex of more than 1000 bytes

@@ -7,6 +7,7 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 
+#include <exception>
 #include <limits>
 
 #include "crypto/Ansi.h"
@@ -81,6 +82,21 @@ THostPagviaServ::THostPagviaServ(const QString &url, int timeoutMs, const QStrin
 
 bool THostPagviaServ::Invoca(const QString &operacao, TParametrosHost &p, int &resultado,
                              QString *erro) {
+  // Nothing a host sends may end the program: an allocation that fails, or
+  // any other exception while the answer is read, is one more failed attempt
+  // (p is only replaced once the whole answer was read).
+  try {
+    return Tenta(operacao, p, resultado, erro);
+  } catch (const std::exception &e) {
+    return Falha(erro,
+                 QStringLiteral("falha ao ler a resposta: ") + QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    return Falha(erro, QStringLiteral("falha ao ler a resposta"));
+  }
+}
+
+bool THostPagviaServ::Tenta(const QString &operacao, TParametrosHost &p, int &resultado,
+                            QString *erro) {
   const TOperacaoHost *op = HostPagviaServ::BuscaOperacao(operacao);
   if (!op)
     return Falha(erro, QStringLiteral("operação desconhecida"));

@@ -235,6 +235,8 @@ public:
   int TimeoutMs() const { return g_timeoutms; }
 
 private:
+  bool Tenta(const QString &operacao, TParametrosHost &p, int &resultado, QString *erro);
+
   QString g_url;
   int g_timeoutms;
   QString g_pasta;

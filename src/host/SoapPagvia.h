@@ -47,7 +47,11 @@ QByteArray MontaFalha(const QString &codigo, const QString &texto);
 
 // Reads an answer to op: the result and the in/out parameters present in it.
 // Values are taken into p only when the whole answer was read. False with
-// erro on a fault or anything unreadable.
+// erro on a fault or anything unreadable, which includes a message past the
+// reading bounds: elements, attributes, namespace declarations and nesting,
+// and the objects and text its lists would build, shared objects counted at
+// every use, in proportion to the cap and to the message itself (see
+// SoapPagvia.cpp). Requests are read within the same bounds.
 bool LeResposta(const QByteArray &xml, const TOperacaoHost &op, int &resultado, TParametrosHost &p,
                 QString *erro = nullptr);
 

@@ -9,49 +9,99 @@
 
 namespace {
 
+// Everything before the body, interim answers included.
 constexpr int kTamanhoMaximoCabecalho = 64 * 1024;
+// A chunk-size line, and the trailer lines after the last chunk.
+constexpr int kTamanhoMaximoLinha = 1024;
 
-// Chunked body: 1 with the whole body in corpo, 0 incomplete, -1 malformed.
-int Pedacos(const QByteArray &dados, qsizetype pos, qint64 maximo, QByteArray &corpo) {
-  corpo.clear();
+// Decimal or hexadecimal digits as a number no greater than limite; false when
+// the text is not one or passes limite. Checked digit by digit, so no size a
+// peer writes can overflow.
+bool Numero(QByteArrayView texto, int base, qint64 limite, qint64 &valor) {
+  valor = 0;
+  if (texto.isEmpty())
+    return false;
+  for (const char c : texto) {
+    int d = -1;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    if (d < 0)
+      return false;
+    if (valor > (limite - d) / base)
+      return false;
+    valor = valor * base + d;
+  }
+  return true;
+}
+
+// Chunked body from pos: 1 with the whole body in corpo, 0 incomplete, -1
+// malformed or past maximo. With l, reading goes on from where the last call
+// stopped, so a body arriving in many pieces is read once.
+int Pedacos(const QByteArray &dados, qsizetype inicio, qint64 maximo, QByteArray &corpo,
+            TTransporteHttp::TLeitura *l) {
+  TTransporteHttp::TLeitura local;
+  if (!l || l->inicio != inicio || l->proximo < inicio || l->proximo > dados.size()) {
+    l = l ? l : &local;
+    l->inicio = inicio;
+    l->proximo = inicio;
+    l->corpo.clear();
+  }
   for (;;) {
+    const qsizetype pos = l->proximo;
     const qsizetype fimlinha = dados.indexOf("\r\n", pos);
-    if (fimlinha < 0)
-      return dados.size() - pos > 1024 ? -1 : 0;
-    bool ok = false;
-    const qint64 tamanho =
-        dados.mid(pos, fimlinha - pos).split(';').first().trimmed().toLongLong(&ok, 16);
-    if (!ok || tamanho < 0)
+    if (fimlinha < 0 || fimlinha - pos > kTamanhoMaximoLinha)
+      return fimlinha >= 0 || dados.size() - pos > kTamanhoMaximoLinha ? -1 : 0;
+    // chunk-size [; extensions]
+    QByteArrayView linha = QByteArrayView(dados).sliced(pos, fimlinha - pos);
+    const qsizetype extensao = linha.indexOf(';');
+    if (extensao >= 0)
+      linha = linha.first(extensao);
+    qint64 tamanho = 0;
+    if (!Numero(linha.trimmed(), 16, maximo - l->corpo.size(), tamanho))
       return -1;
-    if (corpo.size() + tamanho > maximo)
-      return -1;
-    pos = fimlinha + 2;
-    if (tamanho == 0)
-      return dados.indexOf("\r\n", pos) >= 0 ? 1 : 0; // end of (empty) trailers
-    if (dados.size() < pos + tamanho + 2)
+    const qsizetype dadospos = fimlinha + 2;
+    if (tamanho == 0) {
+      // the last chunk, then trailer lines up to an empty one
+      if (dados.size() - dadospos < 2)
+        return 0;
+      if (!QByteArrayView(dados).sliced(dadospos).startsWith("\r\n") &&
+          dados.indexOf("\r\n\r\n", dadospos) < 0)
+        return dados.size() - dadospos > kTamanhoMaximoLinha ? -1 : 0;
+      corpo = l->corpo;
+      return 1;
+    }
+    if (dados.size() - dadospos < tamanho + 2)
       return 0;
-    corpo += dados.mid(pos, tamanho);
-    pos += tamanho + 2;
+    if (dados[dadospos + tamanho] != '\r' || dados[dadospos + tamanho + 1] != '\n')
+      return -1;
+    l->corpo.append(dados.constData() + dadospos, tamanho);
+    l->proximo = dadospos + tamanho + 2;
   }
 }
 
 } // namespace
 
 int TTransporteHttp::Analisa(const QByteArray &dados, bool fechado, qint64 maximo,
-                             TResposta &resposta) {
+                             TResposta &resposta, TLeitura *leitura) {
   qsizetype inicio = 0;
   for (;;) {
     const qsizetype fimcab = dados.indexOf("\r\n\r\n", inicio);
     if (fimcab < 0)
-      return dados.size() - inicio > kTamanhoMaximoCabecalho || fechado ? -1 : 0;
+      return dados.size() > kTamanhoMaximoCabecalho || fechado ? -1 : 0;
+    if (fimcab + 4 > kTamanhoMaximoCabecalho)
+      return -1;
     const QList<QByteArray> linhas = dados.mid(inicio, fimcab - inicio).split('\n');
     const QList<QByteArray> estado = linhas.first().trimmed().split(' ');
     if (estado.size() < 2 || !estado[0].startsWith("HTTP/1."))
       return -1;
-    bool ok = false;
-    resposta.status = estado[1].toInt(&ok);
-    if (!ok)
+    qint64 status = 0;
+    if (!Numero(estado[1], 10, 999, status))
       return -1;
+    resposta.status = int(status);
     qint64 tamanho = -1;
     bool pedacos = false;
     resposta.tipo.clear();
@@ -61,25 +111,29 @@ int TTransporteHttp::Analisa(const QByteArray &dados, bool fechado, qint64 maxim
         continue;
       const QByteArray nome = linhas[i].left(dp).trimmed().toLower();
       const QByteArray valor = linhas[i].mid(dp + 1).trimmed();
-      if (nome == "content-type")
+      if (nome == "content-type") {
         resposta.tipo = valor;
-      else if (nome == "content-length") {
-        tamanho = valor.toLongLong(&ok);
-        if (!ok || tamanho < 0)
+      } else if (nome == "content-length") {
+        // Past the cap is as bad as unreadable; two different lengths, too.
+        qint64 n = 0;
+        if (!Numero(valor, 10, maximo, n) || (tamanho >= 0 && n != tamanho))
           return -1;
-      } else if (nome == "transfer-encoding")
+        tamanho = n;
+      } else if (nome == "transfer-encoding") {
         pedacos = valor.toLower().contains("chunked");
+      }
     }
     inicio = fimcab + 4;
     // An interim answer (100 Continue) precedes the real one.
     if (resposta.status >= 100 && resposta.status < 200)
       continue;
     if (pedacos) {
-      const int r = Pedacos(dados, inicio, maximo, resposta.corpo);
+      // The chunks' own lines may not make the bytes held pass twice the cap.
+      if (dados.size() - inicio > 2 * maximo + kTamanhoMaximoLinha)
+        return -1;
+      const int r = Pedacos(dados, inicio, maximo, resposta.corpo, leitura);
       return r == 0 && fechado ? -1 : r;
     }
-    if (tamanho > maximo)
-      return -1;
     if (tamanho >= 0) {
       if (dados.size() - inicio >= tamanho) {
         resposta.corpo = dados.mid(inicio, tamanho);
@@ -145,6 +199,7 @@ bool TTransporteHttp::Posta(const QUrl &url, const QByteArray &tipo, const QByte
   int estado = 0; // of Analisa
   QString problema;
   QByteArray recebido;
+  TLeitura leitura;
   const auto termina = [&] {
     terminou = true;
     laco.quit();
@@ -156,7 +211,7 @@ bool TTransporteHttp::Posta(const QUrl &url, const QByteArray &tipo, const QByte
     if (!chegou.isEmpty())
       prazo.start(prazoMs);
     recebido += chegou;
-    estado = Analisa(recebido, fechado, maximo, resposta);
+    estado = Analisa(recebido, fechado, maximo, resposta, &leitura);
     if (estado != 0)
       termina();
   };

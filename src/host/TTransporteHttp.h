@@ -28,7 +28,19 @@ public:
                     qint64 maximo, const QSslConfiguration &ssl, TResposta &resposta,
                     QString *erro = nullptr);
 
+  // Where the reading of a chunked body stopped.
+  struct TLeitura {
+    qsizetype inicio = -1; // the body's first byte
+    qsizetype proximo = 0; // the next chunk-size line
+    QByteArray corpo;      // the chunks read so far
+  };
+
   // Reads an answer from the bytes received so far: 1 complete, 0 more
-  // needed, -1 malformed. fechado: the peer has closed the connection.
-  static int Analisa(const QByteArray &dados, bool fechado, qint64 maximo, TResposta &resposta);
+  // needed, -1 malformed or past maximo. fechado: the peer has closed the
+  // connection. Sizes and lengths are checked without overflow, and the bytes
+  // held for a chunked body may not pass twice maximo. leitura, when given
+  // and passed again with the same bytes and more, lets each call read only
+  // what arrived since the last.
+  static int Analisa(const QByteArray &dados, bool fechado, qint64 maximo, TResposta &resposta,
+                     TLeitura *leitura = nullptr);
 };

@@ -81,11 +81,14 @@ const QVector<QPair<QString, TOperacaoDiag>> &Tabela() {
         {"ResgateFidelidade", &T::ResgateFidelidade},
         {"CreditoPessoal", &T::CreditoPessoal},
     };
-    for (const auto &[nome, f] : cartao)
-      t.append({nome, {{"p_cartao", "p_tipooper", "p_senha", "p_valor"}, [f](T &s, const TArgs &a) {
+    for (const auto &par : cartao) {
+      const auto f = par.second; // clang before 16 cannot capture a structured binding
+      t.append(
+          {par.first, {{"p_cartao", "p_tipooper", "p_senha", "p_valor"}, [f](T &s, const TArgs &a) {
                          return (s.*f)(a.value("p_cartao"), a.value("p_tipooper"),
                                        a.value("p_senha"), a.value("p_valor"));
                        }}});
+    }
     t.append({"VendaFrota",
               {{"p_cartao", "p_tipooper", "p_senha", "p_valor", "p_dadosveiculo"},
                [](T &s, const TArgs &a) {

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QXmlStreamWriter>
 
+#include <exception>
+
 namespace {
 
 const QString kNsWsdl = QStringLiteral("http://schemas.xmlsoap.org/wsdl/");
@@ -40,6 +42,21 @@ QString NomeDesfecho(TDesfecho d) {
                                 "falha_soap",  "malformada",  "queda",        "erro_http",
                                 "tipo_errado", "gotejamento", "grande"};
   return QString::fromLatin1(nomes[static_cast<int>(d)]);
+}
+
+// A request is read within the bounds of an answer: no larger, and nothing
+// in it (an allocation that fails included) ends the server.
+bool LeRequisicao(const QByteArray &corpo, TRequisicaoHost &r, TParametrosHost &p, QString &erro) {
+  if (corpo.size() > HostPagviaServ::kTamanhoMaximoResposta) {
+    erro = QStringLiteral("requisição grande demais");
+    return false;
+  }
+  try {
+    return SoapPagvia::LeRequisicao(corpo, r.operacao, r.parametros, p, &erro);
+  } catch (const std::exception &) {
+    erro = QStringLiteral("requisição ilegível");
+    return false;
+  }
 }
 
 } // namespace
@@ -106,7 +123,7 @@ bool THostSimulado::handleRequest(const QHttpServerRequest &request, QTcpSocket 
   r.endereco = socket->localAddress().toString();
   TParametrosHost p;
   QString erro;
-  if (!SoapPagvia::LeRequisicao(request.body(), r.operacao, r.parametros, p, &erro)) {
+  if (!LeRequisicao(request.body(), r, p, erro)) {
     r.desfecho = TDesfecho::FalhaSoap;
     r.resultado = -1;
     Registra(r);
