@@ -32,6 +32,9 @@ struct TDefPrompt {
   bool titulo = true;
 };
 
+// The capture type of the card PIN.
+constexpr int kCapturaSenha = 3;
+
 const TDefPrompt kPrompts[] = {
     {WM_POS_DIGITE_CARTAO, TBloco::Nenhum, true, "Digite o número do cartão:", 1},
     {WM_POS_DIGITE_CPF_CARTAO, TBloco::Nenhum, true, "Digite CPF/Cartão:", 5},
@@ -286,7 +289,10 @@ void TfmTermoraVesk::TrataPrompt(const TMensagemJanela &m) {
       Pergunta(QString::fromUtf8(p->texto), c);
     else
       MostraPrompt(QString::fromUtf8(p->texto), p->tipocap, c);
-    // The PIN request to the PIN pad follows the PIN prompts here.
+    // A PIN prompt also asks the PIN pad, when there is one, for the PIN:
+    // its keys then fill this prompt as typed ones do.
+    if (p->tipocap == kCapturaSenha)
+      SolicitaSenhaTerminal();
   } else {
     switch (m.Numero()) {
     case WM_POS_SELECIONA_TIPO_VENDA:
@@ -414,10 +420,9 @@ void TfmTermoraVesk::CopiaCupomSessao() {
 
 void TfmTermoraVesk::MsgTerminalOperacao(int continuacao, const QString &l1, const QString &l2) {
   // Only operations that use the PIN pad write to its display, and only when
-  // one is attached; the driver's side comes with the PIN pad.
-  Q_UNUSED(continuacao);
-  Q_UNUSED(l1);
-  Q_UNUSED(l2);
+  // one is attached.
+  if (VerUsaTerminal(continuacao))
+    MsgTerminal(l1, l2);
 }
 
 void TfmTermoraVesk::MostraAndamento(int wParam, int lParam) {

@@ -1,0 +1,142 @@
+// A debit sale whose PIN is typed on the PIN pad, end to end: the real main
+// window with a pseudo-terminal standing in for the pad and the simulated
+// host on loopback. The pad is asked for the PIN, its keys complete the
+// prompt, no confirmation is asked, the host checks the enciphered PIN and
+// the outcome reaches the pad's display; a pad whose port cannot be opened
+// takes no PIN and the confirmation is asked.
+#include <QTest>
+
+#include "BytesPinpad.h"
+#include "JanelaHost.h"
+#include "PseudoTerminal.h"
+#include "pinpad/TPagviaTerminal.h"
+
+namespace {
+
+using namespace bytes_pinpad;
+
+const QByteArray kBoasVindas =
+    kLimpa + "\x8b" + Linha(0, " BANDEIRA TESTE ") + Linha(1, "                ");
+
+const QString kCartao = QString::fromLatin1(terminal_teste::kCartao);
+const QString kPin = QString::fromLatin1(terminal_teste::kPin);
+
+// Counts the dialogue messages the window receives, by number.
+struct Contador : QObject {
+  QHash<int, int> vistas;
+  bool eventFilter(QObject *, QEvent *e) override {
+    ++vistas[static_cast<int>(e->type())];
+    return false;
+  }
+};
+
+class PinpadVenda : public JanelaHost {
+protected:
+  PseudoTerminal pad;
+  Contador contador;
+
+  void AbreCom(const QString &porta) {
+    Configura(
+        {{"TIPOTERMINAL", "Keypadyd511ds"}, {"SRIALTERMINAL", porta}, {"VELTERMINAL", "9600"}});
+    Abre();
+    janela->installEventFilter(&contador);
+    ASSERT_EQ(janela->ptPagviaTrans->AberturaTerminal(), 0);
+    host.LimpaRequisicoes();
+  }
+  void TearDown() override {
+    if (janela)
+      janela->removeEventFilter(&contador);
+    JanelaHost::TearDown();
+  }
+  bool EsperaTexto(const QString &parte) {
+    return QTest::qWaitFor([&] { return Painel().join("\n").contains(parte); }, 15000);
+  }
+  // From the menu "OPERAÇÕES FINANCEIRAS" to the PIN prompt of a debit sale
+  // of 10,00.
+  void AteSenha() {
+    for (const auto &[tipocap, teclas] :
+         {std::pair{1, kCartao + "\r"}, std::pair{2, QStringLiteral("2")},
+          std::pair{6, QStringLiteral("1000\r")}}) {
+      ASSERT_TRUE(EsperaPrompt(tipocap)) << tipocap << Painel().join("\n").toStdString();
+      Digita(teclas);
+    }
+    ASSERT_TRUE(EsperaPrompt(3)) << Painel().join("\n").toStdString();
+  }
+};
+
+} // namespace
+
+TEST_F(PinpadVenda, APinTypedOnThePadMakesTheSaleWithoutTheConfirmation) {
+  ASSERT_TRUE(pad.Valido());
+  AbreCom(pad.Dispositivo());
+  ASSERT_TRUE(pad.Espera(kBoasVindas));
+  ASSERT_TRUE(janela->ptPagviaTerm && janela->ptPagviaTerm->IsOpen());
+
+  // The sale approved with the right PIN, refused with a wrong one; each
+  // outcome on the pad's display, then the menu and the welcome screen.
+  const struct {
+    const char *pin;
+    const char *tela;
+    QByteArray display;
+  } casos[] = {
+      {terminal_teste::kPin, "Transação:TRANSACAO APROVADA", Mostra("Transacao:TRANSA")},
+      {"9999", "Erro: SENHA INVALIDA", Mostra("Transacao:NEGADA")},
+  };
+  Digita("3");
+  for (const auto &c : casos) {
+    host.LimpaRequisicoes();
+    contador.vistas.clear();
+    Digita("1");
+    ASSERT_EQ(Titulo(), "VENDA");
+    AteSenha();
+    // The pad is asked for the PIN, showing the amount.
+    ASSERT_TRUE(pad.Espera(QByteArray("\x82") + Mostra("  VALOR 10,00   ", "DIGITE A SENHA  ")))
+        << c.pin;
+    // The cardholder types it on the pad: the keys fill the prompt and the
+    // Enter confirms it (and ends password mode on the pad).
+    pad.Tecla(QByteArray(c.pin) + "\r");
+    ASSERT_TRUE(pad.Espera(Mostra("Em Transacao..  ", "Aguarde....     "))) << c.pin;
+    ASSERT_TRUE(EsperaTexto(QString::fromUtf8(c.tela))) << Painel().join("\n").toStdString();
+    EXPECT_TRUE(pad.Espera(c.display)) << c.pin;
+    EXPECT_EQ(janela->g_senha_cartao, QString::fromLatin1(c.pin));
+
+    // The PIN on the pad stood for the confirmation: none was asked.
+    EXPECT_EQ(contador.vistas.value(WM_POS_CONFIRMA_TRANSACAO), 0);
+    EXPECT_EQ(contador.vistas.value(WM_POS_DIGITE_SENHA), 1);
+    EXPECT_TRUE(janela->g_simnao.isEmpty());
+
+    // The host got one sale, with the PIN (enciphered: the simulated host
+    // deciphers it to check it against the card's).
+    const auto venda = Requisicoes("VendaDebito");
+    ASSERT_EQ(venda.size(), 1);
+    EXPECT_EQ(Param(venda[0], "p_cartao"), kCartao);
+    EXPECT_EQ(Param(venda[0], "p_valor"), "1000");
+    EXPECT_EQ(Param(venda[0], "p_senha"), "***");
+
+    // Back to the menu, and the pad to its welcome screen.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Titulo() == "OPERAÇÕES FINANCEIRAS" && janela->g_tipo_comando == 0; }, 15000));
+    EXPECT_TRUE(pad.Espera(kBoasVindas)) << c.pin;
+  }
+  EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join("\n").toStdString();
+}
+
+TEST_F(PinpadVenda, APadWhosePortCannotBeOpenedTakesNoPinAndTheConfirmationIsAsked) {
+  AbreCom(QStringLiteral("/dev/nopinpad"));
+  ASSERT_TRUE(janela->ptPagviaTerm);
+  EXPECT_FALSE(janela->ptPagviaTerm->IsOpen());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return perguntas.size() == 1; }, 10000));
+
+  Digita("31");
+  AteSenha();
+  Digita(kPin + "\r");
+  ASSERT_TRUE(EsperaPrompt(9)) << Painel().join("\n").toStdString();
+  EXPECT_TRUE(PainelTem("Confirma Transação ?"));
+  EXPECT_TRUE(Requisicoes("VendaDebito").isEmpty());
+  Digita("1");
+  ASSERT_TRUE(EsperaTexto("Transação:TRANSACAO APROVADA")) << Painel().join("\n").toStdString();
+  ASSERT_EQ(Requisicoes("VendaDebito").size(), 1);
+  EXPECT_EQ(contador.vistas.value(WM_POS_CONFIRMA_TRANSACAO), 1);
+  // Nothing more was said about the pad.
+  EXPECT_EQ(perguntas.size(), 1);
+}
