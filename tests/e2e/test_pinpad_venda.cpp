@@ -7,8 +7,10 @@
 #include <QTest>
 
 #include "BytesPinpad.h"
+#include "CenarioVendas.h"
 #include "JanelaHost.h"
 #include "PseudoTerminal.h"
+#include "host/HostPagviaServ.h"
 #include "pinpad/TPagviaTerminal.h"
 
 namespace {
@@ -36,8 +38,13 @@ protected:
   Contador contador;
 
   void AbreCom(const QString &porta) {
-    Configura(
-        {{"TIPOTERMINAL", "Keypadyd511ds"}, {"SRIALTERMINAL", porta}, {"VELTERMINAL", "9600"}});
+    // The sales scenario has the amount that never gets an answer.
+    QString erro;
+    ASSERT_TRUE(host.CarregaCenario(cenario_vendas::Cenario(), &erro)) << erro.toStdString();
+    Configura({{"TIPOTERMINAL", "Keypadyd511ds"},
+               {"SRIALTERMINAL", porta},
+               {"VELTERMINAL", "9600"},
+               {"TIMEOUT", "3"}});
     Abre();
     janela->installEventFilter(&contador);
     ASSERT_EQ(janela->ptPagviaTrans->AberturaTerminal(), 0);
@@ -52,11 +59,11 @@ protected:
     return QTest::qWaitFor([&] { return Painel().join("\n").contains(parte); }, 15000);
   }
   // From the menu "OPERAÇÕES FINANCEIRAS" to the PIN prompt of a debit sale
-  // of 10,00.
-  void AteSenha() {
+  // of the amount (in cents).
+  void AteSenha(const QString &valor = QStringLiteral("1000")) {
     for (const auto &[tipocap, teclas] :
          {std::pair{1, kCartao + "\r"}, std::pair{2, QStringLiteral("2")},
-          std::pair{6, QStringLiteral("1000\r")}}) {
+          std::pair{6, valor + "\r"}}) {
       ASSERT_TRUE(EsperaPrompt(tipocap)) << tipocap << Painel().join("\n").toStdString();
       Digita(teclas);
     }
@@ -72,15 +79,21 @@ TEST_F(PinpadVenda, APinTypedOnThePadMakesTheSaleWithoutTheConfirmation) {
   ASSERT_TRUE(pad.Espera(kBoasVindas));
   ASSERT_TRUE(janela->ptPagviaTerm && janela->ptPagviaTerm->IsOpen());
 
-  // The sale approved with the right PIN, refused with a wrong one; each
-  // outcome on the pad's display, then the menu and the welcome screen.
+  // The sale approved with the right PIN, refused with a wrong one, left
+  // without an answer; each outcome on the pad's display, then the menu and
+  // the welcome screen.
   const struct {
     const char *pin;
-    const char *tela;
-    QByteArray display;
+    const char *valor;
+    QString tela;
+    QByteArray pedido, display;
   } casos[] = {
-      {terminal_teste::kPin, "Transação:TRANSACAO APROVADA", Mostra("Transacao:TRANSA")},
-      {"9999", "Erro: SENHA INVALIDA", Mostra("Transacao:NEGADA")},
+      {terminal_teste::kPin, "1000", "Transação:TRANSACAO APROVADA", "  VALOR 10,00   ",
+       Mostra("Transacao:TRANSA")},
+      {"9999", "1000", "Erro: SENHA INVALIDA", "  VALOR 10,00   ", Mostra("Transacao:NEGADA")},
+      {terminal_teste::kPin, cenario_vendas::kValorSemResposta,
+       "Erro: " + HostPagviaServ::kTextoErroConexao, "  VALOR 10,91   ",
+       Mostra("Erro: Sem Conexa")},
   };
   Digita("3");
   for (const auto &c : casos) {
@@ -88,15 +101,14 @@ TEST_F(PinpadVenda, APinTypedOnThePadMakesTheSaleWithoutTheConfirmation) {
     contador.vistas.clear();
     Digita("1");
     ASSERT_EQ(Titulo(), "VENDA");
-    AteSenha();
+    AteSenha(QString::fromLatin1(c.valor));
     // The pad is asked for the PIN, showing the amount.
-    ASSERT_TRUE(pad.Espera(QByteArray("\x82") + Mostra("  VALOR 10,00   ", "DIGITE A SENHA  ")))
-        << c.pin;
+    ASSERT_TRUE(pad.Espera("\x82" + Mostra(c.pedido, "DIGITE A SENHA  "))) << c.pin;
     // The cardholder types it on the pad: the keys fill the prompt and the
     // Enter confirms it (and ends password mode on the pad).
     pad.Tecla(QByteArray(c.pin) + "\r");
     ASSERT_TRUE(pad.Espera(Mostra("Em Transacao..  ", "Aguarde....     "))) << c.pin;
-    ASSERT_TRUE(EsperaTexto(QString::fromUtf8(c.tela))) << Painel().join("\n").toStdString();
+    ASSERT_TRUE(EsperaTexto(c.tela)) << Painel().join("\n").toStdString();
     EXPECT_TRUE(pad.Espera(c.display)) << c.pin;
     EXPECT_EQ(janela->g_senha_cartao, QString::fromLatin1(c.pin));
 
@@ -110,7 +122,7 @@ TEST_F(PinpadVenda, APinTypedOnThePadMakesTheSaleWithoutTheConfirmation) {
     const auto venda = Requisicoes("VendaDebito");
     ASSERT_EQ(venda.size(), 1);
     EXPECT_EQ(Param(venda[0], "p_cartao"), kCartao);
-    EXPECT_EQ(Param(venda[0], "p_valor"), "1000");
+    EXPECT_EQ(Param(venda[0], "p_valor"), c.valor);
     EXPECT_EQ(Param(venda[0], "p_senha"), "***");
 
     // Back to the menu, and the pad to its welcome screen.
