@@ -421,8 +421,20 @@ void TfmTermoraVesk::CopiaCupomSessao() {
 void TfmTermoraVesk::MsgTerminalOperacao(int continuacao, const QString &l1, const QString &l2) {
   // Only operations that use the PIN pad write to its display, and only when
   // one is attached.
-  if (VerUsaTerminal(continuacao))
-    MsgTerminal(l1, l2);
+  if (!VerUsaTerminal(continuacao))
+    return;
+  MsgTerminal(l1, l2);
+  m_pinpadAndamento = false;
+}
+
+// What the pad shows when an operation's host call failed: no answer, or a
+// refusal.
+void TfmTermoraVesk::MsgTerminalErro(int continuacao) {
+  MsgTerminalOperacao(continuacao,
+                      ptPagviaTrans->GetCodResp() == QLatin1String("-1")
+                          ? QStringLiteral("Erro: Sem Conexao")
+                          : QStringLiteral("Transacao:NEGADA"),
+                      QString());
 }
 
 void TfmTermoraVesk::MostraAndamento(int wParam, int lParam) {
@@ -441,6 +453,7 @@ void TfmTermoraVesk::MostraAndamento(int wParam, int lParam) {
   for (int i = 1; i <= 4; ++i)
     MostraLinhaMenu(QStringLiteral(" "), n + i);
   MsgTerminalOperacao(lParam, QStringLiteral("Em Transacao.."), QStringLiteral("Aguarde...."));
+  m_pinpadAndamento = VerUsaTerminal(lParam);
 }
 
 void TfmTermoraVesk::TrataEstado(const TMensagemJanela &m) {
@@ -479,11 +492,7 @@ void TfmTermoraVesk::TrataEstado(const TMensagemJanela &m) {
     else if (t == QLatin1String("CANCELAMENTO DE VENDA"))
       SetDadosCancelaVenda();
     show(QStringLiteral("Erro: ") + ptPagviaTrans->GetStrResp());
-    MsgTerminalOperacao(c,
-                        ptPagviaTrans->GetCodResp() == QLatin1String("-1")
-                            ? QStringLiteral("Erro: Sem Conexao")
-                            : QStringLiteral("Transacao:NEGADA"),
-                        QString());
+    MsgTerminalErro(c);
     SetMenuTempoMsg(0);
     break;
   }
@@ -616,6 +625,10 @@ void TfmTermoraVesk::TrataEstado(const TMensagemJanela &m) {
   case WM_POS_ERRO_LINHA:
     g_nextestado = 0;
     MostraLinhaMenu(QStringLiteral("Erro: ") + ptPagviaTrans->GetStrResp(), w);
+    // A host call that failed (the fleet sale) ends on the pad as the other
+    // refusals do, rather than leaving it saying the call still runs.
+    if (m_pinpadAndamento)
+      MsgTerminalErro(c);
     SetMenuTempoMsg(0);
     break;
   default:

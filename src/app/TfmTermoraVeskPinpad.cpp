@@ -80,6 +80,7 @@ void TfmTermoraVesk::ReconfiguraTerminal() {
 }
 
 void TfmTermoraVesk::InicializaTerminal() {
+  m_pinpadAndamento = false; // a menu: no operation waits any more
   if (ptPagviaTerm)
     ptPagviaTerm->InicializaTerminal(g_bandeira);
 }

@@ -4,12 +4,18 @@
 // prompt, no confirmation is asked, the host checks the enciphered PIN and
 // the outcome reaches the pad's display; a pad whose port cannot be opened
 // takes no PIN and the confirmation is asked.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "BytesPinpad.h"
 #include "CenarioVendas.h"
 #include "JanelaHost.h"
 #include "PseudoTerminal.h"
+#include "fleet/TfmPagviaVendaFrota.h"
 #include "host/HostPagviaServ.h"
 #include "pinpad/TPagviaTerminal.h"
 
@@ -151,4 +157,44 @@ TEST_F(PinpadVenda, APadWhosePortCannotBeOpenedTakesNoPinAndTheConfirmationIsAsk
   EXPECT_EQ(contador.vistas.value(WM_POS_CONFIRMA_TRANSACAO), 1);
   // Nothing more was said about the pad.
   EXPECT_EQ(perguntas.size(), 1);
+}
+
+// The fleet sale asks the pad for the PIN too (showing the dialog's total);
+// a refusal after its host call reaches the pad instead of leaving it on the
+// in-progress text.
+TEST_F(PinpadVenda, TheFleetSaleAsksThePadAndItsRefusalReachesIt) {
+  AbreCom(pad.Dispositivo());
+  ASSERT_TRUE(pad.Espera(kBoasVindas));
+  resposta = IDNO; // "Deseja lançar novo produto ?": no, the sale is complete
+  QTimer relogio;
+  relogio.setInterval(20);
+  QObject::connect(&relogio, &QTimer::timeout, [&] {
+    auto *fm = qobject_cast<TfmPagviaVendaFrota *>(QApplication::activeModalWidget());
+    if (!fm)
+      return;
+    relogio.stop();
+    QTest::keyClicks(fm->edPlaca, "abc1d23");
+    QTest::keyClicks(fm->edHodometro, "154300");
+    fm->cbGrupo->setCurrentIndex(0);
+    fm->cbProduto->setCurrentIndex(0);
+    QTest::keyClicks(fm->edCombQtd, "45000");
+    QTest::keyClicks(fm->edCombValor, "5990");
+    QTest::keyClick(fm->btInserirLista, Qt::Key_Return);
+  });
+  relogio.start();
+  Digita("31");
+  ASSERT_TRUE(EsperaPrompt(1));
+  Digita(QString::fromLatin1(cenario_vendas::kCartaoFrota) + "\r");
+  ASSERT_TRUE(EsperaPrompt(3)) << Painel().join("\n").toStdString();
+  EXPECT_EQ(Titulo(), "VENDA FROTA");
+  ASSERT_TRUE(pad.Espera("\x82" + Mostra("  VALOR 269,55  ", "DIGITE A SENHA  ")));
+  pad.Tecla("9999\r"); // not the card's PIN
+  // The fleet sale always asks its confirmation.
+  ASSERT_TRUE(EsperaPrompt(9)) << Painel().join("\n").toStdString();
+  Digita("1");
+  ASSERT_TRUE(pad.Espera(Mostra("Em Transacao..  ", "Aguarde....     ")));
+  ASSERT_TRUE(EsperaTexto("Erro: SENHA INVALIDA")) << Painel().join("\n").toStdString();
+  EXPECT_TRUE(pad.Espera(Mostra("Transacao:NEGADA")));
+  ASSERT_EQ(Requisicoes("VendaFrota").size(), 1);
+  EXPECT_EQ(Param(Requisicoes("VendaFrota")[0], "p_senha"), "***");
 }
