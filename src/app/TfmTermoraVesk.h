@@ -315,6 +315,7 @@ private:
   void CopiaCupomSessao();
   // The PIN pad's display during an operation that uses it.
   void MsgTerminalOperacao(int continuacao, const QString &l1, const QString &l2);
+  void MsgTerminalErro(int continuacao);
   void EntregaAdiadas();
   // The key waits when a step or a host call runs; true when it was kept.
   bool AdiaTecla(int codigo, bool funcao);
@@ -353,6 +354,9 @@ private:
   // The PIN pad settings the driver was last made from.
   QString m_terminalCfg;
   bool m_terminalCriado = false;
+  // The pad shows the in-progress text of an operation still waiting for
+  // its outcome.
+  bool m_pinpadAndamento = false;
   // Steps of the session running now (nested through the host's wait).
   int m_passos = 0;
   // What arrived while a step or a host call ran, in order: a window

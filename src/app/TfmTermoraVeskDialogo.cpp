@@ -32,6 +32,9 @@ struct TDefPrompt {
   bool titulo = true;
 };
 
+// The capture type of the card PIN.
+constexpr int kCapturaSenha = 3;
+
 const TDefPrompt kPrompts[] = {
     {WM_POS_DIGITE_CARTAO, TBloco::Nenhum, true, "Digite o número do cartão:", 1},
     {WM_POS_DIGITE_CPF_CARTAO, TBloco::Nenhum, true, "Digite CPF/Cartão:", 5},
@@ -286,7 +289,10 @@ void TfmTermoraVesk::TrataPrompt(const TMensagemJanela &m) {
       Pergunta(QString::fromUtf8(p->texto), c);
     else
       MostraPrompt(QString::fromUtf8(p->texto), p->tipocap, c);
-    // The PIN request to the PIN pad follows the PIN prompts here.
+    // A PIN prompt also asks the PIN pad, when there is one, for the PIN:
+    // its keys then fill this prompt as typed ones do.
+    if (p->tipocap == kCapturaSenha)
+      SolicitaSenhaTerminal();
   } else {
     switch (m.Numero()) {
     case WM_POS_SELECIONA_TIPO_VENDA:
@@ -414,10 +420,21 @@ void TfmTermoraVesk::CopiaCupomSessao() {
 
 void TfmTermoraVesk::MsgTerminalOperacao(int continuacao, const QString &l1, const QString &l2) {
   // Only operations that use the PIN pad write to its display, and only when
-  // one is attached; the driver's side comes with the PIN pad.
-  Q_UNUSED(continuacao);
-  Q_UNUSED(l1);
-  Q_UNUSED(l2);
+  // one is attached.
+  if (!VerUsaTerminal(continuacao))
+    return;
+  MsgTerminal(l1, l2);
+  m_pinpadAndamento = false;
+}
+
+// What the pad shows when an operation's host call failed: no answer, or a
+// refusal.
+void TfmTermoraVesk::MsgTerminalErro(int continuacao) {
+  MsgTerminalOperacao(continuacao,
+                      ptPagviaTrans->GetCodResp() == QLatin1String("-1")
+                          ? QStringLiteral("Erro: Sem Conexao")
+                          : QStringLiteral("Transacao:NEGADA"),
+                      QString());
 }
 
 void TfmTermoraVesk::MostraAndamento(int wParam, int lParam) {
@@ -436,6 +453,7 @@ void TfmTermoraVesk::MostraAndamento(int wParam, int lParam) {
   for (int i = 1; i <= 4; ++i)
     MostraLinhaMenu(QStringLiteral(" "), n + i);
   MsgTerminalOperacao(lParam, QStringLiteral("Em Transacao.."), QStringLiteral("Aguarde...."));
+  m_pinpadAndamento = VerUsaTerminal(lParam);
 }
 
 void TfmTermoraVesk::TrataEstado(const TMensagemJanela &m) {
@@ -474,11 +492,7 @@ void TfmTermoraVesk::TrataEstado(const TMensagemJanela &m) {
     else if (t == QLatin1String("CANCELAMENTO DE VENDA"))
       SetDadosCancelaVenda();
     show(QStringLiteral("Erro: ") + ptPagviaTrans->GetStrResp());
-    MsgTerminalOperacao(c,
-                        ptPagviaTrans->GetCodResp() == QLatin1String("-1")
-                            ? QStringLiteral("Erro: Sem Conexao")
-                            : QStringLiteral("Transacao:NEGADA"),
-                        QString());
+    MsgTerminalErro(c);
     SetMenuTempoMsg(0);
     break;
   }
@@ -611,6 +625,10 @@ void TfmTermoraVesk::TrataEstado(const TMensagemJanela &m) {
   case WM_POS_ERRO_LINHA:
     g_nextestado = 0;
     MostraLinhaMenu(QStringLiteral("Erro: ") + ptPagviaTrans->GetStrResp(), w);
+    // A host call that failed (the fleet sale) ends on the pad as the other
+    // refusals do, rather than leaving it saying the call still runs.
+    if (m_pinpadAndamento)
+      MsgTerminalErro(c);
     SetMenuTempoMsg(0);
     break;
   default:

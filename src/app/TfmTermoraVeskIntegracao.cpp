@@ -8,12 +8,13 @@
 #include "TMensagemJanela.h"
 #include "TfmPagviaPedeSenha.h"
 #include "TfmTermoraVesk.h"
-#include "host/janela/TTelaListaTrans.h"
-#include "host/janela/TfmListaTransacao.h"
 #include "data/Configuracao.h"
 #include "data/TArqPagviaJava.h"
 #include "data/TfmPagviaConfiguracao.h"
 #include "host/TfmPagviaBaseTrans.h"
+#include "host/janela/TTelaListaTrans.h"
+#include "host/janela/TfmListaTransacao.h"
+#include "pinpad/TPagviaTerminal.h"
 #include "upgrade/TfmDownLoadFileVersao.h"
 
 // ------------------------------------------------------------- first start
@@ -160,6 +161,7 @@ void TfmTermoraVesk::AbreConfiguracao() {
   if (!ConfereSenhaOperador())
     return;
   QPointer<TfmPagviaConfiguracao> dlg = new TfmPagviaConfiguracao(Pasta(), this);
+  dlg->DefineDicaPortaPinpad(TPagviaTerminal::DicaPorta());
   const bool ok = dlg->exec() == QDialog::Accepted;
   delete dlg.data();
   if (!ok)

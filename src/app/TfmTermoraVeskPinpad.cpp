@@ -9,17 +9,13 @@
 #include "FormatosTela.h"
 #include "TMensagemJanela.h"
 #include "TfmTermoraVesk.h"
+#include "dialogues/MensagensJanela.h"
 #include "pinpad/TPagviaTermKeypadyd511ds.h"
 
 namespace {
 
 // The one model the configuration can name, compared without regard to case.
 const QString kModeloYd511 = QStringLiteral("KEYPADYD511DS");
-
-// Continuation messages of the operations whose results also go to the pad:
-// balance, sale, withdrawal, prepaid top-up, loyalty redemption, phone top-up,
-// sale by CPF, withdrawal by CPF, personal credit by card and by CPF.
-constexpr int kOperacoesPinpad[] = {2027, 2060, 2063, 2065, 2066, 2067, 2075, 2078, 2079, 2080};
 
 // What the pad shows above its PIN request, by the prompt's completion message.
 constexpr struct {
@@ -84,6 +80,7 @@ void TfmTermoraVesk::ReconfiguraTerminal() {
 }
 
 void TfmTermoraVesk::InicializaTerminal() {
+  m_pinpadAndamento = false; // a menu: no operation waits any more
   if (ptPagviaTerm)
     ptPagviaTerm->InicializaTerminal(g_bandeira);
 }
@@ -94,8 +91,9 @@ void TfmTermoraVesk::MsgTerminal(const QString &linha1, const QString &linha2) {
 }
 
 bool TfmTermoraVesk::VerUsaTerminal(int mensagem) const {
-  return ptPagviaTerm && std::find(std::begin(kOperacoesPinpad), std::end(kOperacoesPinpad),
-                                   mensagem) != std::end(kOperacoesPinpad);
+  // balance, sale, withdrawal, top-ups, loyalty, personal credit (the
+  // catalogue's list)
+  return ptPagviaTerm && MensagensJanela::EhOperacaoPinpad(mensagem);
 }
 
 void TfmTermoraVesk::SolicitaSenhaTerminal() {

@@ -214,11 +214,22 @@ QGroupBox *TfmPagviaConfiguracao::CriaGrupoPinpad() {
   tipo->setToolTip(S("Configuração do Tipo de Terminal PINPAD \npara leitura da Senha do Ccartão "
                      "do Usuário "));
   form->addRow(S("Tipo de Terminal:"), tipo);
+  // The port list, or a device path typed in; the help text saying how a
+  // port name maps to a device is the PIN pad's own (DefineDicaPortaPinpad).
   QComboBox *serial = NovoCombo("SRIALTERMINAL", InterfacesSerial());
-  serial->setToolTip(S("No Linux, COMn é o dispositivo serial de número n-1 (COM1 = /dev/ttyS0)."));
+  serial->setEditable(true);
+  serial->setInsertPolicy(QComboBox::NoInsert);
+  const int i = m_cfg.IndiceCampo(QStringLiteral("SRIALTERMINAL"));
+  if (i >= 0 && m_cfg.Campos()[i].tamanho > 0)
+    serial->lineEdit()->setMaxLength(m_cfg.Campos()[i].tamanho);
   form->addRow(S("Interface Serial:"), serial);
   form->addRow(S("Velocidade Serial:"), NovoCombo("VELTERMINAL", VelocidadesSerial()));
   return gb;
+}
+
+void TfmPagviaConfiguracao::DefineDicaPortaPinpad(const QString &dica) {
+  if (QComboBox *cb = Combo(QStringLiteral("SRIALTERMINAL")))
+    cb->setToolTip(dica);
 }
 
 void TfmPagviaConfiguracao::CriaControles() {

@@ -69,6 +69,10 @@ public:
   QPushButton *btProcurar = nullptr;
   QPushButton *btLerEmail = nullptr;
 
+  // The help text of the PIN pad's port field ("Interface Serial:"); the
+  // window gives the driver's, which knows how port names map to devices.
+  void DefineDicaPortaPinpad(const QString &dica);
+
   static const QStringList &TiposTerminal();
   static const QStringList &InterfacesSerial();
   static const QStringList &VelocidadesSerial();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -22,9 +23,10 @@
 #include "data/TArqPagviaJava.h"
 #include "data/TfmPagviaConfiguracao.h"
 #include "host/AjudaHost.h"
+#include "host/TfmPagviaBaseTrans.h"
 #include "host/janela/TTelaListaTrans.h"
 #include "host/janela/TfmListaTransacao.h"
-#include "host/TfmPagviaBaseTrans.h"
+#include "pinpad/TPagviaTerminal.h"
 #include "upgrade/TfmDownLoadFileVersao.h"
 
 namespace {
@@ -114,6 +116,12 @@ TEST(Integracao, F3AsksThePasswordUntilRightAndTheWindowTakesTheNewConfiguration
                  d->Edit("RAZAO_SOCIAL")->setText("Loja Nova");
                  d->Edit("BANDEIRA")->setText("NORTE");
                  d->Check("IMPRESSORA_CUPTELA")->setChecked(true);
+                 // The PIN pad's port: its help text is the driver's, and a
+                 // device path may be typed in place of a COM name.
+                 QComboBox *porta = d->Combo("SRIALTERMINAL");
+                 EXPECT_EQ(porta->toolTip(), TPagviaTerminal::DicaPorta());
+                 EXPECT_TRUE(porta->isEditable());
+                 porta->setEditText("/dev/ttyUSB0");
                })});
     QTest::keyClick(t.Alvo(), Qt::Key_F3);
     EXPECT_TRUE(r.passos.isEmpty());
@@ -123,6 +131,7 @@ TEST(Integracao, F3AsksThePasswordUntilRightAndTheWindowTakesTheNewConfiguration
   EXPECT_EQ(t.janela->lbMenuBandeira->text(), "NORTE");
   // the receipt pane follows the new printing settings at once
   EXPECT_EQ(t.janela->g_impressora_cupomtela, 1);
+  EXPECT_EQ(t.janela->g_terminal_serial, "/dev/ttyUSB0");
   EXPECT_EQ(t.janela->width(), 822);
   EXPECT_EQ(t.janela->g_senhaop, "4321");
 

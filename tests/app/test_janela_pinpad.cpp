@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "BytesPinpad.h"
 #include "HostMudo.h"
 #include "JanelaTeste.h"
 #include "PseudoTerminal.h"
@@ -14,13 +15,7 @@
 
 namespace {
 
-const QByteArray kLimpa("\x1b"
-                        "C0\x1b"
-                        "C1");
-
-QByteArray Linha(int indice, const char *texto16) {
-  return QByteArray("\x1bS") + QByteArray::number(indice) + texto16;
-}
+using namespace bytes_pinpad;
 
 const QByteArray kBoasVindasFrota =
     kLimpa + "\x8b" + Linha(0, "     FROTA      ") + Linha(1, "                ");
