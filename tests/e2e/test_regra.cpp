@@ -34,11 +34,7 @@ TEST_F(JanelaHost, KeysAndContinuationsDuringACallWaitAndNeverRunAStepTwice) {
     retido.Libera();
   };
 
-  Digita("21");
-  ASSERT_TRUE(EsperaPrompt(1));
-  Digita(QString::fromLatin1(terminal_teste::kOutroCartao) + "\r"); // one product, no PIN
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Painel().join("\n").contains("Transação:"); }, 20000))
-      << Painel().join("\n").toStdString();
+  ASSERT_TRUE(SaldoSemSenha());
   QCoreApplication::processEvents();
 
   EXPECT_TRUE(duranteConsulta.contains(" Consultando Cartão. Aguarde..."));
@@ -97,11 +93,7 @@ TEST_F(JanelaHost, TheNoticeAndTheInProgressLineArePaintedBeforeTheHostAnswers) 
     retido.Libera();
   };
 
-  Digita("21");
-  ASSERT_TRUE(EsperaPrompt(1));
-  Digita(QString::fromLatin1(terminal_teste::kOutroCartao) + "\r"); // one product, no PIN
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Painel().join("\n").contains("Transação:"); }, 20000))
-      << Painel().join("\n").toStdString();
+  ASSERT_TRUE(SaldoSemSenha());
 
   // the card's products, then the balance: each time the screen showed the
   // pane as it was, with the notice of the call on it
