@@ -540,6 +540,8 @@ void TfmTermoraVesk::AjustaLayout() {
 // ----------------------------------------------------------------- receipts
 
 void TfmTermoraVesk::ImprimirCupom(int via, const QString &marca) {
+  // the lines written before are on screen while the receipt prints
+  MostraTelaPendente();
   g_cupom->g_strcupom = g_strcupom;
   g_cupom->g_terminal = g_terminal;
   g_cupom->g_nsu = g_nsu;

@@ -296,6 +296,10 @@ private:
   void TrataMensagem(const TMensagemJanela &m);
   void PostaConclusao();
   void MostraLinhas();
+  // Lets pending messages run so that what was written is on screen; inside
+  // a message handler, once when the handler ends (or before a step it runs).
+  void MostraTela();
+  void MostraTelaPendente();
   void DefineEcoPrompt(const QString &texto);
   void ExecutaOperacao(const QString &titulo, bool limpa,
                        TfmPagviaTrans::TMaquina maquina = nullptr, int estado = 1);
@@ -369,6 +373,10 @@ private:
   };
   QVector<TAdiada> m_adiadas;
   bool m_entregando = false;
+  // A message handler is writing: the pass of pending messages after each
+  // line waits for its end (m_telaPendente: some line waits).
+  bool m_emLote = false;
+  bool m_telaPendente = false;
   // The item being delivered from the queue goes through.
   bool m_liberada = false;
   TMostraDividasJanela m_mostraDividas;

@@ -80,9 +80,15 @@ bool TfmTermoraVesk::Ocupada() const {
 void TfmTermoraVesk::ExecutaPasso(TfmPagviaTrans::TMaquina maquina, int estado) {
   if (!ptPagviaTrans || !maquina)
     return;
+  // What the handler wrote is on screen before the step; the step's own
+  // lines and the handlers nested in it show theirs as they come.
+  MostraTelaPendente();
+  const bool emLote = m_emLote;
+  m_emLote = false;
   ++m_passos;
   (ptPagviaTrans->*maquina)(estado);
   --m_passos;
+  m_emLote = emLote;
   EntregaAdiadas();
 }
 
@@ -133,6 +139,25 @@ void TfmTermoraVesk::TrataMensagem(const TMensagemJanela &m) {
     return;
   if (m.Numero() == m_conclusaoPendente)
     m_conclusaoPendente = 0;
+  // The handler's lines are shown together, in one pass of the pending
+  // messages when it ends: the screen is drawn once, not once a line.
+  struct TLote {
+    TfmTermoraVesk &j;
+    const bool emLote, pendente;
+    explicit TLote(TfmTermoraVesk &janela)
+        : j(janela), emLote(janela.m_emLote), pendente(janela.m_telaPendente) {
+      j.m_emLote = true;
+      j.m_telaPendente = false;
+    }
+    ~TLote() {
+      // what the queue delivered after the handler shows as well
+      const bool escrito = j.m_telaPendente;
+      j.m_emLote = emLote;
+      j.m_telaPendente = pendente;
+      if (escrito)
+        j.MostraTela();
+    }
+  } lote(*this);
   // A handler's own lines let pending messages run: they wait until it ends.
   ++m_passos;
   switch (m.Numero()) {
@@ -154,6 +179,7 @@ void TfmTermoraVesk::TrataMensagem(const TMensagemJanela &m) {
       emit MensagemNaoTratada(m.Numero(), m.WParam(), m.LParam());
     break;
   }
+  MostraTelaPendente();
   --m_passos;
   EntregaAdiadas();
 }
@@ -439,7 +465,7 @@ void TfmTermoraVesk::MsgTerminalErro(int continuacao) {
 
 void TfmTermoraVesk::MostraAndamento(int wParam, int lParam) {
   LimpaEditor();
-  QCoreApplication::processEvents();
+  MostraTela();
   const int l = m_linhasMenu.size();
   int n;
   if (wParam > 0)

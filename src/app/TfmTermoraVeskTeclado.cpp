@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include "FormatosTela.h"
 #include "TMensagemJanela.h"
@@ -357,14 +359,49 @@ void TfmTermoraVesk::MostraLinhaMenu(const QString &texto, int linha) {
   if (linha == 0) {
     AdicionaLinhaMenu(texto);
   } else {
+    const int antes = m_linhasMenu.size();
     while (m_linhasMenu.size() < linha + 1)
       m_linhasMenu.append(QString());
     m_linhasMenu[linha] = texto;
     const int rolagem = edMenu->verticalScrollBar()->value();
-    MostraLinhas();
+    // Only the lines added or replaced are laid out again, when the pane
+    // holds the lines as they were.
+    if (antes > 0 && edMenu->blockCount() == antes) {
+      QTextCursor cursor(edMenu->document());
+      if (linha < antes) {
+        const QTextBlock bloco = edMenu->document()->findBlockByNumber(linha);
+        if (bloco.text() != texto) {
+          cursor.setPosition(bloco.position());
+          cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+          cursor.insertText(texto);
+        }
+      } else {
+        cursor.movePosition(QTextCursor::End);
+        for (int i = antes; i < m_linhasMenu.size(); ++i) {
+          cursor.insertBlock();
+          cursor.insertText(m_linhasMenu.at(i));
+        }
+      }
+    } else {
+      MostraLinhas();
+    }
     edMenu->verticalScrollBar()->setValue(rolagem);
   }
   // The line is on screen at once, even in the middle of a step.
+  MostraTela();
+}
+
+void TfmTermoraVesk::MostraTela() {
+  if (m_emLote)
+    m_telaPendente = true;
+  else
+    QCoreApplication::processEvents();
+}
+
+void TfmTermoraVesk::MostraTelaPendente() {
+  if (!m_telaPendente)
+    return;
+  m_telaPendente = false;
   QCoreApplication::processEvents();
 }
 

@@ -96,6 +96,18 @@ protected:
                            10000);
   }
 
+  // A balance of the card with one product and no PIN, from the main menu,
+  // until the result is on the pane.
+  ::testing::AssertionResult SaldoSemSenha() {
+    Digita("21");
+    if (!EsperaPrompt(1))
+      return ::testing::AssertionFailure() << "no card prompt";
+    Digita(QString::fromLatin1(terminal_teste::kOutroCartao) + "\r");
+    if (!QTest::qWaitFor([&] { return Painel().join("\n").contains("Transação:"); }, 20000))
+      return ::testing::AssertionFailure() << Painel().join("\n").toStdString();
+    return ::testing::AssertionSuccess();
+  }
+
   // The requests the host received for an operation.
   QVector<TRequisicaoHost> Requisicoes(const QString &operacao) const {
     QVector<TRequisicaoHost> r;

@@ -34,11 +34,7 @@ TEST_F(JanelaHost, KeysAndContinuationsDuringACallWaitAndNeverRunAStepTwice) {
     retido.Libera();
   };
 
-  Digita("21");
-  ASSERT_TRUE(EsperaPrompt(1));
-  Digita(QString::fromLatin1(terminal_teste::kOutroCartao) + "\r"); // one product, no PIN
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Painel().join("\n").contains("Transação:"); }, 20000))
-      << Painel().join("\n").toStdString();
+  ASSERT_TRUE(SaldoSemSenha());
   QCoreApplication::processEvents();
 
   EXPECT_TRUE(duranteConsulta.contains(" Consultando Cartão. Aguarde..."));
@@ -56,4 +52,57 @@ TEST_F(JanelaHost, KeysAndContinuationsDuringACallWaitAndNeverRunAStepTwice) {
             (QVector<int>{WM_POS_CONSULTA_SALDO, WM_POS_CONSULTA_SALDO, WM_POS_CONSULTA_SALDO}));
   EXPECT_TRUE(PainelTem(" Transação:SALDO CONSULTADO") ||
               Painel().join("\n").contains("Transação:"));
+}
+
+namespace {
+// The menu pane's text each time its viewport is painted.
+class PinturasPainel : public QObject {
+public:
+  explicit PinturasPainel(QPlainTextEdit *painel) : m_painel(painel) {
+    painel->viewport()->installEventFilter(this);
+  }
+  QString Ultima() const { return m_ultima; }
+  int Pinturas() const { return m_pinturas; }
+
+protected:
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::Paint) {
+      m_ultima = m_painel->toPlainText();
+      ++m_pinturas;
+    }
+    return false;
+  }
+
+private:
+  QPlainTextEdit *m_painel;
+  QString m_ultima;
+  int m_pinturas = 0;
+};
+} // namespace
+
+TEST_F(JanelaHost, TheNoticeAndTheInProgressLineArePaintedBeforeTheHostAnswers) {
+  HostRetido retido(porta);
+  Configura({{"PORTA", QString::number(retido.Porta())}, {"TIMEOUT", "30"}});
+  Abre();
+  PinturasPainel pinturas(janela->edMenu);
+  // what the pane held and what was last painted, while each call waited
+  QStringList painel, pintado;
+  retido.Recebida = [&](int) {
+    painel << janela->edMenu->toPlainText();
+    pintado << pinturas.Ultima();
+    retido.Libera();
+  };
+
+  ASSERT_TRUE(SaldoSemSenha());
+
+  // the card's products, then the balance: each time the screen showed the
+  // pane as it was, with the notice of the call on it
+  ASSERT_EQ(painel.size(), 2);
+  EXPECT_TRUE(painel[0].contains(" Consultando Cartão. Aguarde...")) << painel[0].toStdString();
+  EXPECT_TRUE(painel[1].contains("Transação em andamento. Aguarde...")) << painel[1].toStdString();
+  EXPECT_EQ(pintado, painel);
+  // and the result is painted once the handler has written it
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return pinturas.Ultima().contains(QStringLiteral("Transação:")); }, 10000));
+  EXPECT_EQ(pinturas.Ultima(), janela->edMenu->toPlainText());
 }
