@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#include "THostSimulado.h"
+#include "JanelaMedida.h"
 #include "app/TfmTermoraVesk.h"
 #include "data/Configuracao.h"
 #include "data/Regional.h"
@@ -24,52 +24,24 @@ namespace {
 const char *kCartao = "6035740000000011";
 
 THostSimulado &Host() {
-  static THostSimulado *host = [] {
-    auto *h = new THostSimulado;
-    h->CarregaCenario(QJsonDocument::fromJson(R"({
+  static THostSimulado *host = medida::IniciaHost(R"({
       "estabelecimentos": [{"codestab": "000100", "terminal": "00000001", "senha": "1234"}],
       "cartoes": [{"numero": "6035740000000011", "senha": "1234", "cvc": "", "saldo": 900000,
                    "produtos": [
          {"cod_rede": "01", "nome_produto": "CREDITO", "tipo_oper": "C", "ver_senha": "1", "ver_cvc": "0"},
          {"cod_rede": "02", "nome_produto": "DEBITO", "tipo_oper": "D", "ver_senha": "1", "ver_cvc": "0"}]}]
-    })")
-                          .object());
-    h->Inicia();
-    return h;
-  }();
+    })");
   return *host;
 }
 
 struct Pasta {
   QTemporaryDir dir;
-  Pasta() {
-    TDataSet cfg;
-    Configuracao::PreparaDataSet(cfg);
-    cfg.Append();
-    const QHash<QString, QString> campos = {{"NOME_WEBSERV", Configuracao::kNomeWebServPadrao},
-                                            {"IP", "127.0.0.1"},
-                                            {"PORTA", QString::number(Host().Porta())},
-                                            {"TIMEOUT", "10"},
-                                            {"CODIGO_LOJA", "000100"},
-                                            {"TERMINAL", "00000001"},
-                                            {"DESATIVA_DOWNLOAD", "1"}};
-    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
-      cfg.FieldByName(it.key()).SetAsString(it.value());
-    cfg.Post();
-    Configuracao::CriptoSenhaOp(dir.path(), "1234", cfg);
-    Configuracao::Salva(dir.path(), cfg);
-  }
+  Pasta() { medida::ConfiguraPasta(dir.path(), Host().Porta(), {{"DESATIVA_DOWNLOAD", "1"}}); }
 };
 
+// pending events run between two keys, as between real presses
 void Digita(TfmTermoraVesk &j, const QString &teclas) {
-  for (QChar c : teclas) {
-    QWidget *alvo = j.focusWidget() && j.focusWidget()->isEnabled() ? j.focusWidget() : &j;
-    if (c == QLatin1Char('\r'))
-      QTest::keyClick(alvo, Qt::Key_Return);
-    else
-      QTest::keyClick(alvo, c.toLatin1());
-    QCoreApplication::processEvents(); // as between two real key presses
-  }
+  medida::Digita(&j, teclas, true);
 }
 
 // Runs the event loop until the condition holds (no sleeping between

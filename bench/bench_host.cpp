@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "THostSimulado.h"
+#include "TerminalMedida.h"
 #include "data/ArquivoSeguro.h"
 #include "data/Configuracao.h"
 #include "data/Regional.h"
@@ -34,19 +34,13 @@ const char *kCartao = "6035740000000011";
 const char *kPin = "1234";
 
 THostSimulado &Host() {
-  static THostSimulado *host = [] {
-    auto *h = new THostSimulado;
-    h->CarregaCenario(QJsonDocument::fromJson(R"({
+  static THostSimulado *host = medida::IniciaHost(R"({
       "nome_estabelecimento": "LOJA DE MEDIDA",
       "estabelecimentos": [{"codestab": "000100", "terminal": "00000001", "senha": "1234"}],
       "cartoes": [{"numero": "6035740000000011", "senha": "1234", "cvc": "123", "saldo": 900000000000,
                    "produtos": [{"cod_rede": "02", "nome_produto": "DEBITO", "tipo_oper": "D",
                                  "ver_senha": "1", "ver_cvc": "0"}]}]
-    })")
-                          .object());
-    h->Inicia();
-    return h;
-  }();
+    })");
   return *host;
 }
 
@@ -58,20 +52,7 @@ struct Terminal {
   std::unique_ptr<TfmPagviaBaseTrans> trans;
 
   explicit Terminal(int n) {
-    TDataSet cfg;
-    Configuracao::PreparaDataSet(cfg);
-    cfg.Append();
-    const QHash<QString, QString> campos = {{"NOME_WEBSERV", Configuracao::kNomeWebServPadrao},
-                                            {"IP", "127.0.0.1"},
-                                            {"PORTA", QString::number(Host().Porta())},
-                                            {"TIMEOUT", "10"},
-                                            {"CODIGO_LOJA", "000100"},
-                                            {"TERMINAL", "00000001"}};
-    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
-      cfg.FieldByName(it.key()).SetAsString(it.value());
-    cfg.Post();
-    Configuracao::CriptoSenhaOp(dir.path(), "1234", cfg);
-    Configuracao::Salva(dir.path(), cfg);
+    medida::ConfiguraPasta(dir.path(), Host().Porta());
 
     // one real sale, copied n times
     trans = std::make_unique<TfmPagviaBaseTrans>(dir.path());

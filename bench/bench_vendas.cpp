@@ -15,7 +15,7 @@
 
 #include <memory>
 
-#include "THostSimulado.h"
+#include "JanelaMedida.h"
 #include "app/TfmTermoraVesk.h"
 #include "data/Configuracao.h"
 #include "data/Regional.h"
@@ -27,19 +27,13 @@ const char *kCartao = "6035740000000011";
 const char *kPin = "1234";
 
 THostSimulado &Host() {
-  static THostSimulado *host = [] {
-    auto *h = new THostSimulado;
-    h->CarregaCenario(QJsonDocument::fromJson(R"({
+  static THostSimulado *host = medida::IniciaHost(R"({
       "nome_estabelecimento": "LOJA DE MEDIDA",
       "estabelecimentos": [{"codestab": "000100", "terminal": "00000001", "senha": "1234"}],
       "cartoes": [{"numero": "6035740000000011", "senha": "1234", "cvc": "123", "saldo": 900000000000,
                    "produtos": [{"cod_rede": "02", "nome_produto": "DEBITO", "tipo_oper": "D",
                                  "ver_senha": "1", "ver_cvc": "0"}]}]
-    })")
-                          .object());
-    h->Inicia();
-    return h;
-  }();
+    })");
   return *host;
 }
 
@@ -47,36 +41,12 @@ THostSimulado &Host() {
 struct Pasta {
   QTemporaryDir dir;
   Pasta() {
-    TDataSet cfg;
-    Configuracao::PreparaDataSet(cfg);
-    cfg.Append();
-    const QHash<QString, QString> campos = {{"NOME_WEBSERV", Configuracao::kNomeWebServPadrao},
-                                            {"IP", "127.0.0.1"},
-                                            {"PORTA", QString::number(Host().Porta())},
-                                            {"TIMEOUT", "10"},
-                                            {"CODIGO_LOJA", "000100"},
-                                            {"TERMINAL", "00000001"},
-                                            {"DESATIVA_DOWNLOAD", "1"},
-                                            {"IMPRESSORA_CUPTELA", "1"}};
-    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
-      cfg.FieldByName(it.key()).SetAsString(it.value());
-    cfg.Post();
-    Configuracao::CriptoSenhaOp(dir.path(), "1234", cfg);
-    Configuracao::Salva(dir.path(), cfg);
+    medida::ConfiguraPasta(dir.path(), Host().Porta(),
+                           {{"DESATIVA_DOWNLOAD", "1"}, {"IMPRESSORA_CUPTELA", "1"}});
   }
 };
 
-void Digita(QWidget *janela, const QString &teclas) {
-  for (QChar c : teclas) {
-    QWidget *alvo = janela->focusWidget();
-    if (!alvo || !alvo->isEnabled())
-      alvo = janela;
-    if (c == QLatin1Char('\r'))
-      QTest::keyClick(alvo, Qt::Key_Return);
-    else
-      QTest::keyClick(alvo, c.toLatin1());
-  }
-}
+using medida::Digita;
 
 bool EsperaPrompt(TfmTermoraVesk &w, int tipocap) {
   return QTest::qWaitFor([&] { return w.g_tipocap == tipocap && w.g_tipo_comando != 0; }, 10000);
