@@ -40,16 +40,14 @@ void TfmPagviaTrans::PassoCvcSenha(int c, int estadoCvc, int estadoSenha) {
 
 void TfmPagviaTrans::PassoConfirmaSemPinpad(int c, int seguinte, int estadoConfirma) {
   // the cardholder confirmed on the PIN pad already
-  if (g_naopede_simnao)
+  if (PinpadConectado())
     Proximo(c, seguinte);
   else
     EnviaMsgEstado(WM_POS_CONFIRMA_TRANSACAO, estadoConfirma, c);
 }
 
 void TfmPagviaTrans::RecusaLocal(int c, const QString &texto) {
-  g_result = kResultadoTipoInvalido;
-  g_codresp = QString::number(kResultadoTipoInvalido);
-  g_strresp = texto;
+  RecusaLocal(texto);
   EnviaMsgEstado(WM_POS_ERRO, 0, c);
 }
 

@@ -61,8 +61,7 @@ void TfmPagviaTrans::RecusaLocal(const QString &texto) {
 }
 
 void TfmPagviaTrans::RecusaTipoOper(int continuacao) {
-  RecusaLocal(kTextoTipoOperInvalido);
-  EnviaMsgEstado(WM_POS_ERRO, 0, continuacao);
+  RecusaLocal(continuacao, kTextoTipoOperInvalido);
 }
 
 // The processing kind of the plan query, from the sale type.
