@@ -87,8 +87,7 @@ bool Confere(QByteArrayView dados, const QByteArray &assinatura, const QList<QBy
                                     reinterpret_cast<const unsigned char *>(chave.constData()),
                                     static_cast<size_t>(chave.size())),
         &EVP_PKEY_free);
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
-                                                                &EVP_MD_CTX_free);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!pkey || !ctx ||
         EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
       continue;

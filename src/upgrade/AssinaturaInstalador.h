@@ -23,10 +23,10 @@ constexpr qsizetype kTamanhoAssinatura = 64;
 
 struct TChaves {
   enum TEstado {
-    Lidas,       // at least one key, every line good
-    SemArquivo,  // no key file in the folder
-    Ilegivel,    // there, but it cannot be read (or is too large to be one)
-    Malformado,  // a line that is not a key, or no key at all
+    Lidas,      // at least one key, every line good
+    SemArquivo, // no key file in the folder
+    Ilegivel,   // there, but it cannot be read (or is too large to be one)
+    Malformado, // a line that is not a key, or no key at all
   } estado = SemArquivo;
   QList<QByteArray> chaves; // the raw 32-byte keys
   int linha = 0;            // Malformado: the first bad line (0: the file holds no key)

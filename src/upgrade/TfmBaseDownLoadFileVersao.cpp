@@ -256,17 +256,16 @@ TfmBaseDownLoadFileVersao::ConfereChaves(QList<QByteArray> &chaves) {
     chaves = lidas.chaves;
     return TResultado::Nenhum;
   case A::SemArquivo:
-    return Recusa(TResultado::SemChaves,
-                  arquivo + S(" não foi encontrado na pasta do terminal."), nada);
+    return Recusa(TResultado::SemChaves, arquivo + S(" não foi encontrado na pasta do terminal."),
+                  nada);
   case A::Ilegivel:
     return Recusa(TResultado::ChavesIlegiveis, arquivo + S(" não pôde ser lido."), nada);
   case A::Malformado:
     break;
   }
   return Recusa(TResultado::ChavesInvalidas,
-                lidas.linha > 0
-                    ? arquivo + S(" está malformado (linha %1).").arg(lidas.linha)
-                    : arquivo + S(" não contém nenhuma chave."),
+                lidas.linha > 0 ? arquivo + S(" está malformado (linha %1).").arg(lidas.linha)
+                                : arquivo + S(" não contém nenhuma chave."),
                 nada);
 }
 
@@ -471,7 +470,7 @@ void TfmBaseDownLoadFileVersao::Espera(int ms) {
 }
 
 TfmBaseDownLoadFileVersao::TResultado TfmBaseDownLoadFileVersao::Instala(const QString &nome,
-                                                                       const QString &caminho) {
+                                                                         const QString &caminho) {
   pbProgresso->hide();
   Mensagem(S("Instalando o arquivo: ") + nome, S("Aguarde..."));
   Espera(m_esperaInstalacaoMs);

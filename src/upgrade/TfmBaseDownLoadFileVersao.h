@@ -33,25 +33,25 @@ class TfmBaseDownLoadFileVersao : public TfmApl {
 public:
   // How the last check ended.
   enum class TResultado {
-    Nenhum,          // not run yet
-    SemEndereco,     // no address or port configured: no query
-    FalhaConsulta,   // the host's query failed
-    VersaoAtual,     // the program is as new as the host's installer
-    NomeInvalido,    // the installer name is not a plain file name, or a
-                     // terminal file's or a device's
-    SemChaves,       // no "PAGVIAATUALIZACAO.PUB"
-    ChavesIlegiveis, // the key file cannot be read
-    ChavesInvalidas, // the key file holds something that is not a key, or no key
-    FalhaDownload,   // the download failed or was cut
-    SemResumo,       // no SHA-256 digest beside the installer
-    ResumoDiferente, // the file does not match its digest
-    SemAssinatura,   // no signature beside the installer
-    AssinaturaCurta, // the signature has fewer than 64 bytes
+    Nenhum,               // not run yet
+    SemEndereco,          // no address or port configured: no query
+    FalhaConsulta,        // the host's query failed
+    VersaoAtual,          // the program is as new as the host's installer
+    NomeInvalido,         // the installer name is not a plain file name, or
+                          // a terminal file's or a device's
+    SemChaves,            // no "PAGVIAATUALIZACAO.PUB"
+    ChavesIlegiveis,      // the key file cannot be read
+    ChavesInvalidas,      // the key file holds a line that is not a key, or no key
+    FalhaDownload,        // the download failed or was cut
+    SemResumo,            // no SHA-256 digest beside the installer
+    ResumoDiferente,      // the file does not match its digest
+    SemAssinatura,        // no signature beside the installer
+    AssinaturaCurta,      // the signature has fewer than 64 bytes
     AssinaturaInvalida,   // the signature is not one line of Base64 of 64 bytes
     AssinaturaNaoConfere, // no trusted key verifies the signature over the file
-    SemInstalador,   // the installer program is missing
-    FalhaInstalador, // the installer program did not start
-    Instalado,       // the installer program was started
+    SemInstalador,        // the installer program is missing
+    FalhaInstalador,      // the installer program did not start
+    Instalado,            // the installer program was started
   };
   Q_ENUM(TResultado)
 

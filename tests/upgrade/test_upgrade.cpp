@@ -2,12 +2,12 @@
 // query, the installer names refused, the download into "atualizacao" with its
 // progress, the digest and signature checks and the hand-over to a stand-in
 // installer program that records its arguments.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QCryptographicHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -21,8 +21,6 @@
 #include "PastaTemp.h"
 #include "ProgramaDeTeste.h"
 #include "THostSimulado.h"
-#include "host/AjudaHost.h"
-#include "host/TfmPagviaBaseTrans.h"
 #include "app/TCupomTela.h"
 #include "crypto/TChaves.h"
 #include "data/Configuracao.h"
@@ -32,6 +30,8 @@
 #include "dialogues/ArquivoListaRecargacel.h"
 #include "dialogues/TfmPagviaTrans.h"
 #include "fleet/TMemoriaValorun.h"
+#include "host/AjudaHost.h"
+#include "host/TfmPagviaBaseTrans.h"
 #include "upgrade/AssinaturaInstalador.h"
 #include "upgrade/TBindStatusCallback.h"
 #include "upgrade/TfmDownLoadFileVersao.h"
@@ -208,13 +208,14 @@ TEST(HostSimuladoPrograma, PublishesTheInstallerSigned) {
     return corpo;
   };
   EXPECT_EQ(baixa("Setup_Vesk_1.1.4.zip"), conteudo);
-  EXPECT_TRUE(baixa("Setup_Vesk_1.1.4.zip.sha256")
-                  .startsWith(QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toHex()));
+  EXPECT_TRUE(
+      baixa("Setup_Vesk_1.1.4.zip.sha256")
+          .startsWith(QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toHex()));
   QByteArray assinatura;
   ASSERT_EQ(AssinaturaInstalador::LeAssinatura(baixa("Setup_Vesk_1.1.4.zip.sig"), assinatura),
             AssinaturaInstalador::TTexto::Lida);
-  EXPECT_TRUE(AssinaturaInstalador::Confere(conteudo, assinatura,
-                                            {AssinaturaHost::ChavePublica(chave)}));
+  EXPECT_TRUE(
+      AssinaturaInstalador::Confere(conteudo, assinatura, {AssinaturaHost::ChavePublica(chave)}));
   hostsim.terminate();
   hostsim.waitForFinished(5000);
 }
@@ -297,7 +298,9 @@ struct Upgrade {
       b[i] = static_cast<char>((i * 131) ^ (i >> 7));
     return b;
   }
-  QString Atualizacao() const { return pasta.Arquivo(TfmBaseDownLoadFileVersao::kPastaAtualizacao); }
+  QString Atualizacao() const {
+    return pasta.Arquivo(TfmBaseDownLoadFileVersao::kPastaAtualizacao);
+  }
   // Every file of the downloads folder, temporaries too.
   QStringList Baixados() const {
     return QDir(Atualizacao()).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -399,11 +402,16 @@ TEST(Upgrade, BadInstallerNamesAreRefusedAndSaySo) {
     const char *nome;
     const char *motivo;
   } casos[] = {
-      {"../Setup_1.1.4.zip", "nome simples"},  {"sub/Setup_1.1.4.zip", "nome simples"},
-      {"..\\Setup_1.1.4.zip", "nome simples"}, {"C:Setup_1.1.4.zip", "nome simples"},
-      {"Setup\n_1.1.4.zip", "nome simples"},   {"/tmp/Setup_1.1.4.zip", "nome simples"},
-      {"Setup_1.1.4.zip.", "nome simples"},    {"Setup_1.1.4..zip", "nome simples"},
-      {"NUL.zip", "dispositivo"},              {"lpt1", "dispositivo"},
+      {"../Setup_1.1.4.zip", "nome simples"},
+      {"sub/Setup_1.1.4.zip", "nome simples"},
+      {"..\\Setup_1.1.4.zip", "nome simples"},
+      {"C:Setup_1.1.4.zip", "nome simples"},
+      {"Setup\n_1.1.4.zip", "nome simples"},
+      {"/tmp/Setup_1.1.4.zip", "nome simples"},
+      {"Setup_1.1.4.zip.", "nome simples"},
+      {"Setup_1.1.4..zip", "nome simples"},
+      {"NUL.zip", "dispositivo"},
+      {"lpt1", "dispositivo"},
       {"Setup_Sul_IMAGEM.BMP", "arquivo do terminal"},
   };
   for (const auto &c : casos) {

@@ -69,8 +69,7 @@ bool TDownloadsHost::Atende(const QHttpServerRequest &request, QTcpSocket *socke
                                          : nome;
   const auto it = m_arquivos.constFind(arquivo);
   const bool ausente =
-      it == m_arquivos.cend() ||
-      (ehResumo && it->publicacao.resumo == TResumo::Ausente) ||
+      it == m_arquivos.cend() || (ehResumo && it->publicacao.resumo == TResumo::Ausente) ||
       (ehAssinatura && (m_chave.isEmpty() || it->publicacao.assinatura == TAssinatura::Ausente));
   if (ausente) {
     socket->write(Cabecalho(404, "Not Found", 9) + "Not Found");

@@ -20,12 +20,12 @@ public:
 
   enum class TResumo { Certo, Errado, Ausente };
   enum class TAssinatura {
-    Certa,           // the signing key over the file
-    Ausente,         // no ".sig"
-    Cortada,         // the Base64 text cut to its first 60 characters
-    Malformada,      // not Base64
-    OutraChave,      // a key nobody trusts, over the file
-    OutroConteudo,   // the signing key over the file with one byte changed
+    Certa,         // the signing key over the file
+    Ausente,       // no ".sig"
+    Cortada,       // the Base64 text cut to its first 60 characters
+    Malformada,    // not Base64
+    OutraChave,    // a key nobody trusts, over the file
+    OutroConteudo, // the signing key over the file with one byte changed
   };
   struct TPublicacao {
     TResumo resumo = TResumo::Certo;
