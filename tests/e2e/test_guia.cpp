@@ -35,19 +35,23 @@ protected:
     JanelaHost::SetUp();
     QFile f(QStringLiteral(TERMORA_SOURCE_DIR "/tools/hostsim/cenario-demo.json"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QJsonObject cenario = QJsonDocument::fromJson(f.readAll()).object();
+    cenario = QJsonDocument::fromJson(f.readAll()).object();
     QString erro;
     ASSERT_TRUE(host.CarregaCenario(cenario, &erro)) << erro.toStdString();
     // the demo terminal's own configuration, as the run command writes it;
     // a shorter wait for the sale left without an answer
-    QFile::remove(pasta.Arquivo(Configuracao::kArquivo));
-    ASSERT_TRUE(DemoConfiguracao::Escreve(pasta.Caminho(), "127.0.0.1", porta, cenario));
+    EscreveDemo(porta);
     TDataSet cfg;
     ASSERT_TRUE(Configuracao::Carrega(pasta.Caminho(), cfg));
     cfg.Edit();
     cfg.FieldByName("TIMEOUT").SetAsString("3");
     cfg.Post();
     ASSERT_TRUE(Configuracao::Salva(pasta.Caminho(), cfg));
+  }
+  QJsonObject cenario;
+  void EscreveDemo(quint16 portaHost) {
+    QFile::remove(pasta.Arquivo(Configuracao::kArquivo));
+    ASSERT_TRUE(DemoConfiguracao::Escreve(pasta.Caminho(), "127.0.0.1", portaHost, cenario));
   }
 
   void AbreComImpressora() {
@@ -161,6 +165,8 @@ TEST_F(Guia, RecusaSemRespostaEFechamento) {
 }
 
 TEST_F(Guia, ConfiguracaoPedeASenhaEMostraOsCamposDoHost) {
+  // the demo's own values, as the run command writes them (no host is asked)
+  EscreveDemo(18080);
   AbreComImpressora();
   ASSERT_TRUE(EsperaMenu("MENU PRINCIPAL"));
   bool viuConfiguracao = false;
