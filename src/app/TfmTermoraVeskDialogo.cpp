@@ -345,8 +345,12 @@ void TfmTermoraVesk::TrataPrompt(const TMensagemJanela &m) {
       MostraMenuOperadoras(c);
       break;
     case WM_POS_SELECIONA_VALOR_RECARGA:
-      if (!MostraMenuValoresRecarga(c))
-        return; // the operator prompt stays armed as it was
+      if (!MostraMenuValoresRecarga(c)) {
+        // said in an error box; the operator list comes back with its
+        // prompt, the step still waiting for an operator
+        MostraMenuOperadoras(c);
+        return;
+      }
       break;
     default:
       break;

@@ -644,6 +644,10 @@ int TfmPagviaBaseTrans::CancelaPagamentoConta(const QString &p_nrodoc, const QSt
   return Cancela("CancelaPagamentoConta", p_nrodoc, p_nsu_rede, [&] { g_nrofatura = p_nrofatura; });
 }
 
+int TfmPagviaBaseTrans::CancelaPagamentoCarne(const QString &p_nrodoc, const QString &p_nsu_rede) {
+  return Cancela("CancelaPagamentoCarne", p_nrodoc, p_nsu_rede, [] {});
+}
+
 // ----- upgrade information
 
 int TfmPagviaBaseTrans::ConsultaVersaoUpgrade(QString &p_http_arquivo, QString &p_setup_pagvia,

@@ -172,6 +172,7 @@ public:
                                const QString &p_nsu_rede);
   int CancelaPagamentoConta(const QString &p_nrodoc, const QString &p_nrofatura,
                             const QString &p_nsu_rede);
+  int CancelaPagamentoCarne(const QString &p_nrodoc, const QString &p_nsu_rede);
 
   int ConsultaVersaoUpgrade(QString &p_http_arquivo, QString &p_setup_pagvia,
                             QString &p_versao_host, QString &p_chave_cripto, QString &p_imagemb64);

@@ -188,7 +188,7 @@ TEST_F(PinpadVenda, TheFleetSaleAsksThePadAndItsRefusalReachesIt) {
     fm->cbProduto->setCurrentIndex(0);
     QTest::keyClicks(fm->edCombQtd, "45000");
     QTest::keyClicks(fm->edCombValor, "5990");
-    QTest::keyClick(fm->btInserirLista, Qt::Key_Return);
+    QTest::keyClick(fm->btInserirLista, Qt::Key_Space);
   });
   relogio.start();
   Digita("31");

@@ -374,7 +374,7 @@ TEST_F(Vendas, FleetSaleThroughTheDialog) {
     QTest::keyClicks(fm.edCombQtd, "45000");
     QTest::keyClicks(fm.edCombValor, "5990");
     Fotografa("frota-dialogo");
-    QTest::keyClick(fm.btInserirLista, Qt::Key_Return);
+    QTest::keyClick(fm.btInserirLista, Qt::Key_Space);
   });
   Digita("31");
   Roteiro({{1, QString::fromLatin1(cenario_vendas::kCartaoFrota) + "\r"}});

@@ -3,6 +3,8 @@
 // answer, the cancellation lookup, the opening check, a crash in the middle
 // of a sale and the journal window.
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -138,6 +140,8 @@ TEST_F(Diario, CadaMovimentoSemRespostaTemSeuDesfazimento) {
        "DesfazCancelaVenda", "DESFAZ CANCELA VENDA", nullptr},
       {"404", [&](auto &t) { return t.CancelaPagamentoConta("000001", "778899", "000100001"); },
        "P", "DesfazCancelaPagamentoConta", "DESFAZ CANCELA PAGAMENTO DE FATURA", nullptr},
+      {"408", [&](auto &t) { return t.CancelaPagamentoCarne("000001", "000100001"); }, "P",
+       "DesfazCancelaPagamentoCarne", "DESFAZ CANCELA PAGAMENTO DE CARNE", nullptr},
       {"412", [&](auto &t) { return t.CancelaCreditoPessoal("000001", kCartao, "000100001"); }, "P",
        "DesfazCancelaCreditoPessoal", "DESFAZ CANCELAMENTO DE CREDITO PESSOAL", nullptr},
   };
@@ -455,6 +459,18 @@ TEST_F(Diario, JanelaMostraODiarioComSuasColunas) {
   EXPECT_EQ(m->flags(m->index(0, 0)) & Qt::ItemIsEditable, Qt::NoItemFlags);
 
   EXPECT_TRUE(tela->btGerarArquivo()->isEnabled());
+  // The button says where the log goes, and wears a black frame that
+  // follows it when the window changes size.
+  EXPECT_TRUE(tela->btGerarArquivo()->toolTip().contains(
+      QDir::toNativeSeparators(QDir(pasta.Caminho()).filePath("log"))))
+      << tela->btGerarArquivo()->toolTip().toStdString();
+  for (const QSize tamanho : {tela->size(), QSize(1200, 500)}) {
+    tela->resize(tamanho);
+    auto *borda = tela->findChild<QFrame *>("btGerarArquivo_borda");
+    ASSERT_TRUE(borda);
+    EXPECT_EQ(borda->geometry(), tela->btGerarArquivo()->geometry().adjusted(-1, -1, 1, 1));
+    EXPECT_TRUE(borda->styleSheet().contains("#000000")) << borda->styleSheet().toStdString();
+  }
   QSignalSpy gerar(t.get(), &TfmPagviaBaseTrans::GerarArquivo);
   tela->btGerarArquivo()->click();
   EXPECT_EQ(gerar.count(), 1);
