@@ -14,6 +14,7 @@
 #include "DiagOperacoes.h"
 #include "data/Regional.h"
 #include "data/TTravaPasta.h"
+#include "host/ArquivosTerminal.h"
 #include "host/TfmPagviaBaseTrans.h"
 
 int main(int argc, char **argv) {
@@ -49,6 +50,10 @@ int main(int argc, char **argv) {
     return 3;
   }
   TfmPagviaBaseTrans trans(pasta);
+  // what the window says at start-up, said at every run
+  for (const QString &problema : ArquivosTerminal::Problemas(pasta, trans.Diario()))
+    erros << "termora-diag: " << problema << "\n";
+  erros.flush();
   int resultado = 0;
   QString erro;
   if (!DiagOperacoes::Executa(trans, args[1], parametros, resultado, erro)) {
