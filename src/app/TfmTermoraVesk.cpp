@@ -170,6 +170,7 @@ void TfmTermoraVesk::FormShow() {
   CriaTerminal();
   IniciaVerificacaoVersao();
   AtualizaEstadoTela();
+  AvisosInicio();
 }
 
 void TfmTermoraVesk::showEvent(QShowEvent *e) {
@@ -464,7 +465,7 @@ void TfmTermoraVesk::SalvaConfiguracao() {
   mdCfg.Edit();
   MesclaValoresHost();
   mdCfg.Post();
-  if (m_cfgIlegivel)
+  if (m_cfgIlegivel || !m_erroImportacao.isEmpty())
     return;
   // A record that could not be written stays as it is in memory: reading the
   // file back would trade it for the old file, or for nothing at a first start.

@@ -554,12 +554,15 @@ void TfmTermoraVesk::TrataEstado(const TMensagemJanela &m) {
     CopiaCupomSessao();
     if (ImpressaoConfigurada()) {
       ImprimirCupom(1, QString());
-      if (w == 1)
+      if (w == 1) {
+        MarcaViaClientePendente(g_nsu);
         ExecutaImprimeCupomSegVia();
+      }
     }
     SetMenuTempoMsg(5);
     break;
   case WM_POS_IMPRIME_VIA_CLIENTE:
+    LimpaViaClientePendente();
     if (g_simnao == QLatin1String("1")) {
       MostraTitulo(g_titulo_menu);
       show(QStringLiteral("Imprimindo Via Cliente."));

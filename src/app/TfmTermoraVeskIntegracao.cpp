@@ -22,7 +22,7 @@
 void TfmTermoraVesk::ImportaConfiguracaoJava() {
   // The session does not exist yet: the record is saved as imported, with
   // the version stamps.
-  if (ImportacaoJava::Importa(Pasta(), mdCfg))
+  if (ImportacaoJava::Importa(Pasta(), mdCfg, &m_erroImportacao))
     GravaVersaoModulo();
 }
 

@@ -22,8 +22,15 @@ const QVector<TDefCampo> &Campos();
 // Defines the fields on ds, leaving it open and empty.
 void PreparaDataSet(TDataSet &ds);
 
-// Loads the file into ds (fields defined first); false when there is no file.
-bool Carrega(const QString &pasta, TDataSet &ds);
+// Loads the file into ds (fields defined first); false when there is no file
+// (erro empty) or when it cannot be used (erro says why, naming the file): it
+// cannot be read, is too big, or is not a whole record (random bytes, a cut
+// or emptied file). ds then holds the values that could be read, for the
+// configuration dialog; the file must be left as it is.
+bool Carrega(const QString &pasta, TDataSet &ds, QString *erro = nullptr);
+// Why the configuration file cannot be used; empty when it can, or when
+// there is none.
+QString Problema(const QString &pasta);
 // Posts and writes ds; false when the write failed (the old file is kept).
 bool Salva(const QString &pasta, TDataSet &ds);
 

@@ -80,8 +80,21 @@ bool DiarioTrans::Le() {
   return ok;
 }
 
+QString DiarioTrans::Erro() const {
+  return !g_arquivo->Erro().isEmpty() ? g_arquivo->Erro() : g_erroPendente;
+}
+
+bool DiarioTrans::Legivel() {
+  if (Erro().isEmpty())
+    return true;
+  Le();
+  IncorporaPendente();
+  return Erro().isEmpty();
+}
+
 bool DiarioTrans::Grava() {
-  const bool ok = g_arquivo->Grava(mdListaTrans);
+  // a file that could not be read is never written over
+  const bool ok = Erro().isEmpty() && g_arquivo->Grava(mdListaTrans);
   emit Alterado();
   return ok;
 }
@@ -99,8 +112,11 @@ bool DiarioTrans::EmDia() {
 }
 
 void DiarioTrans::IncorporaPendente() {
+  // without the journal, the pending record cannot be matched: both wait
+  if (!g_arquivo->Erro().isEmpty())
+    return;
   TDataSet pendente(Campos());
-  if (!g_arquivo->LePendente(pendente))
+  if (!g_arquivo->LePendente(pendente, &g_erroPendente))
     return;
   pendente.First();
   const int iNsu = mdListaTrans.IndiceCampo("NSU");
@@ -280,29 +296,45 @@ void DiarioTrans::Registra(const TRegistro &registro, const QDateTime &agora) {
 // ---------------------------------------------------------------------------
 // undo and cancellation marks
 
+std::optional<DiarioTrans::TDesfazer> DiarioTrans::Desfazer(int r) const {
+  const auto valor = [&](const char *campo) {
+    return mdListaTrans.Valor(r, mdListaTrans.IndiceCampo(QLatin1String(campo))).toString();
+  };
+  // every journal has the same fields: found once
+  static const int iResult = mdListaTrans.IndiceCampo("RESULT");
+  static const int iEnvio = mdListaTrans.IndiceCampo("ENVIO_DESFAZ");
+  static const int iTipo = mdListaTrans.IndiceCampo("TIPOTRANS");
+  if (mdListaTrans.Valor(r, iResult).toInt() != -1 || mdListaTrans.Valor(r, iEnvio).toInt() != 0)
+    return std::nullopt;
+  const QString tipo = mdListaTrans.Valor(r, iTipo).toString();
+  if (!CatalogoOperacoes::Desfazimento(tipo))
+    return std::nullopt;
+  TDesfazer d;
+  d.recno = r + 1;
+  d.tipotrans = tipo;
+  d.codloja = valor("CREDENCIADO");
+  d.terminal = valor("TERMINAL");
+  d.nsu = valor("NSU");
+  d.nsu_rede = valor("NSU_REDE");
+  d.cartao = valor("CARTAO");
+  d.desctrans = valor("DESCTRANS");
+  d.valor = valor("VALOR");
+  return d;
+}
+
 std::optional<DiarioTrans::TDesfazer> DiarioTrans::ProximoDesfazer() const {
-  const int iResult = mdListaTrans.IndiceCampo("RESULT");
-  const int iEnvio = mdListaTrans.IndiceCampo("ENVIO_DESFAZ");
-  const int iTipo = mdListaTrans.IndiceCampo("TIPOTRANS");
-  for (int r = 0; r < mdListaTrans.RecordCount(); ++r) {
-    const QString tipo = mdListaTrans.Valor(r, iTipo).toString();
-    if (mdListaTrans.Valor(r, iResult).toInt() != -1 ||
-        mdListaTrans.Valor(r, iEnvio).toInt() != 0 || !CatalogoOperacoes::Desfazimento(tipo))
-      continue;
-    auto valor = [&](const char *campo) {
-      return mdListaTrans.Valor(r, mdListaTrans.IndiceCampo(QLatin1String(campo))).toString();
-    };
-    TDesfazer d;
-    d.recno = r + 1;
-    d.tipotrans = tipo;
-    d.codloja = valor("CREDENCIADO");
-    d.terminal = valor("TERMINAL");
-    d.nsu = valor("NSU");
-    d.nsu_rede = valor("NSU_REDE");
-    d.cartao = valor("CARTAO");
-    return d;
-  }
+  for (int r = 0; r < mdListaTrans.RecordCount(); ++r)
+    if (auto d = Desfazer(r))
+      return d;
   return std::nullopt;
+}
+
+QVector<DiarioTrans::TDesfazer> DiarioTrans::SemResposta() const {
+  QVector<TDesfazer> lista;
+  for (int r = 0; r < mdListaTrans.RecordCount(); ++r)
+    if (auto d = Desfazer(r))
+      lista.append(*d);
+  return lista;
 }
 
 void DiarioTrans::Marca(int recno, int envioDesfaz, const QString &situacao) {

@@ -12,6 +12,12 @@
 //
 // The journal knows no host: the session asks it which record to undo next,
 // sends the undo and has it marked.
+//
+// A journal or pending file that is there and cannot be read (a wrong
+// permission, a bad disk, a folder or a link in its place, a size no journal
+// reaches) is never written over: Erro() says which and why, nothing is
+// written, and every read tries again, so the terminal goes on by itself
+// once support has put the file right.
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -39,6 +45,8 @@ public:
   struct TDesfazer {
     int recno = 0;
     QString tipotrans, codloja, terminal, nsu, nsu_rede, cartao;
+    // for the operator
+    QString desctrans, valor;
   };
   // What a cancellation lookup reads from the records it goes through.
   struct TCancelamento {
@@ -57,8 +65,14 @@ public:
   TDataSet &Lista() { return mdListaTrans; }
   const TDataSet &Lista() const { return mdListaTrans; }
 
-  // Reads the journal file again; false when there is none.
+  // Reads the journal file again; false when there is none or it cannot be read.
   bool Le();
+  // Why the journal or the pending file cannot be used (naming the file);
+  // empty when they can.
+  QString Erro() const;
+  // Reads the files again when one could not be read; true when both can
+  // be used now.
+  bool Legivel();
   // Writes the journal; false when the file could not be written.
   bool Grava();
   // A money movement the terminal sent and never journalled (it stopped
@@ -84,6 +98,8 @@ public:
 
   // The oldest unanswered money movement not yet undone.
   std::optional<TDesfazer> ProximoDesfazer() const;
+  // Every one, oldest first (after a crash, for the operator).
+  QVector<TDesfazer> SemResposta() const;
   void MarcaDesfazEnviado(int recno);
   // An undo the host could not match: the record is marked and never tried again.
   void MarcaDesfazImpossivel(int recno);
@@ -106,6 +122,8 @@ signals:
   void Alterado();
 
 private:
+  // record r (0-based) when it is an unanswered money movement not yet undone
+  std::optional<TDesfazer> Desfazer(int r) const;
   // true when a record was put right
   bool ConfereRegistros(const QVector<QBitArray> &lidos);
   void Preenche(const TRegistro &registro);
@@ -123,4 +141,6 @@ private:
   // A journal write failed: the pending file holds an answer the journal has
   // not taken yet.
   bool g_falhou = false;
+  // why the pending file could not be read (the journal's: g_arquivo->Erro())
+  QString g_erroPendente;
 };

@@ -10,6 +10,7 @@
 #include "data/ArquivoSeguro.h"
 #include "data/Configuracao.h"
 #include "data/Regional.h"
+#include "host/ArquivosTerminal.h"
 #include "host/CatalogoOperacoes.h"
 #include "host/ChavesHost.h"
 #include "host/DiarioTrans.h"
@@ -293,6 +294,11 @@ int TfmPagviaBaseTrans::Executa(const TLinhaCatalogo &op, const QString &tipotra
     g_strresp = HostPagviaServ::kTextoErroConexao;
     return -1;
   }
+  // Nothing leaves while a file of the folder cannot be read: the journal
+  // would be written over, or the request sent with the built-in keys.
+  const QStringList problemas = ArquivosTerminal::Problemas(g_pasta, *g_diario);
+  if (!problemas.isEmpty())
+    return ErroLocal(ArquivosTerminal::kTextoIlegivel.arg(problemas.first()));
   const bool movimenta = CatalogoOperacoes::Desfazimento(tipotrans) != nullptr;
   if (movimenta && !DiarioEmDia())
     return g_result;

@@ -373,3 +373,36 @@ TEST(Integracao, FirstStartImportsTheOtherEditionsConfiguration) {
   EXPECT_NE(ds.FieldByName("SENHA").AsString(), "4321");
   TfmApl::DefineRespostaCaixa({});
 }
+
+// An import whose converted file holds no NSU says why at start-up and leaves
+// no configuration behind, so the next start imports again.
+TEST(Integracao, AFailedImportIsNamedAndRunsAgainAtTheNextStart) {
+  PastaTemp pasta, bin;
+  PathDeTeste path(bin);
+  EscrevePrograma(bin, "java",
+                  "#!/bin/sh\nprintf 'dados.bandeira=OESTE\\r\\n' > config_pagvia.cfg\n");
+  pasta.Escreve(TArqPagviaJava::kArquivoPropriedades, "x=1\n");
+  QStringList perguntas;
+  TfmApl::DefineRespostaCaixa([&](const QString &texto, const QString &, int) {
+    perguntas << texto;
+    return IDNO;
+  });
+  {
+    TfmTermoraVesk janela(pasta.Caminho());
+    janela.show();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(perguntas.join("\n").contains("config_pagvia.cfg"))
+      << perguntas.join("\n").toStdString();
+  EXPECT_FALSE(pasta.Existe(Configuracao::kArquivo));
+  EscrevePrograma(
+      bin, "java",
+      "#!/bin/sh\nprintf 'dados.bandeira=OESTE\\r\\ndados.NSU=20\\r\\n' > config_pagvia.cfg\n");
+  {
+    TfmTermoraVesk janela(pasta.Caminho());
+    janela.show();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(Lido(pasta).FieldByName("NSU").AsInteger(), 1020);
+  TfmApl::DefineRespostaCaixa({});
+}

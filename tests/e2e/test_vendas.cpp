@@ -412,3 +412,27 @@ TEST_F(Vendas, FleetSaleThroughTheDialog) {
   ASSERT_TRUE(EsperaTexto("Erro: Finalizada pelo operador")) << Painel().join("\n").toStdString();
   EXPECT_EQ(Transacoes(), QStringList());
 }
+
+// A terminal that stops at the client-copy question (the window closed, as a
+// kill leaves the files) says at the next start that the copy was never
+// printed, and where to reprint it; once said, not again.
+TEST_F(Vendas, AClientCopyNeverPrintedIsNamedAtTheNextStart) {
+  AbreAberto();
+  Digita("31");
+  Roteiro({{1, kCartao + "\r"}, {2, "2"}, {6, "1000\r"}, {3, kPin + "\r"}, {9, "1"}});
+  ASSERT_TRUE(EsperaTexto("Transação:TRANSACAO APROVADA")) << Painel().join("\n").toStdString();
+  ASSERT_TRUE(EsperaPrompt(9));
+  ASSERT_TRUE(PainelTem("Imprime Via do Cliente ?"));
+  const QString nsu = Ultimo("NSU");
+  janela.reset();
+  perguntas.clear();
+  Abre();
+  ASSERT_EQ(perguntas.size(), 1);
+  EXPECT_EQ(perguntas[0], "A via do cliente da operação NSU " + nsu +
+                              " não foi impressa. Use a opção 5 - Reimpressão do menu principal "
+                              "para imprimi-la.");
+  janela.reset();
+  perguntas.clear();
+  Abre();
+  EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join("\n").toStdString();
+}

@@ -22,6 +22,7 @@
 #include "data/PastaTerminal.h"
 #include "data/Regional.h"
 #include "data/TTravaPasta.h"
+#include "host/ArquivosTerminal.h"
 #include "host/TfmPagviaBaseTrans.h"
 
 namespace {
@@ -112,6 +113,10 @@ int main(int argc, char **argv) {
     return 3;
   }
   TfmPagviaBaseTrans trans(pasta);
+  // what the window says at start-up, said at every run
+  for (const QString &problema : ArquivosTerminal::Problemas(pasta, trans.Diario()))
+    erros << "termora-diag: " << problema << "\n";
+  erros.flush();
   int resultado = 0;
   QString erro;
   if (!DiagOperacoes::Executa(trans, resto.first(), parametros, resultado, erro)) {
