@@ -86,6 +86,15 @@ QIcon IconeTerminal() {
   return QIcon(px);
 }
 
+// The wait cursor while the session is busy. The transaction and its host
+// calls each set it and clear it in pairs, so the two nest.
+void MostraEspera(bool espera) {
+  if (espera)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
 } // namespace
 
 TfmTermoraVesk::TfmTermoraVesk(const QString &pasta, QWidget *parent) : TfmApl(pasta, parent) {
@@ -145,6 +154,11 @@ void TfmTermoraVesk::FormCreate() {
   ImportaConfiguracaoJava();
   ptPagviaTrans = new TfmPagviaTrans(Pasta(), this, this);
   g_telaListaTrans = new TTelaListaTrans(ptPagviaTrans, this);
+  connect(ptPagviaTrans, &TfmPagviaBaseTrans::EsperaAlterada, ptPagviaTrans, &MostraEspera);
+  connect(&ptPagviaTrans->Ligacao(), &TLigacaoHost::ChamadaIniciada, ptPagviaTrans,
+          [] { MostraEspera(true); });
+  connect(&ptPagviaTrans->Ligacao(), &TLigacaoHost::ChamadaTerminada, ptPagviaTrans,
+          [] { MostraEspera(false); });
   connect(ptPagviaTrans, &TfmPagviaBaseTrans::GerarArquivo, this,
           &TfmTermoraVesk::btGeraArquivoClick);
   ptPagviaTrans->DefineMostraDividas(
