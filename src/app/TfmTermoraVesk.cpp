@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "PinturaPropria.h"
 #include "TCupomTela.h"
 #include "TfmPagviaServListaDividas.h"
 #include "host/janela/TTelaListaTrans.h"
@@ -227,6 +228,7 @@ void TfmTermoraVesk::CriaControles() {
   edMenu->setGeometry(2, 25, 426, 244);
   edMenu->setReadOnly(true);
   edMenu->setFont(FonteCourier(16, true));
+  edMenu->setVerticalScrollBar(new TBarraRolagem(Qt::Vertical));
   edMenu->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   edMenu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The pane holds 40 columns and cannot scroll sideways: a longer line (a
@@ -237,7 +239,7 @@ void TfmTermoraVesk::CriaControles() {
   MantemCoresDesabilitado(edMenu);
   MantemCoresDesabilitado(lbMenuBandeira);
 
-  edTexto = new QLineEdit(gbMenuPrincipal);
+  edTexto = new TLinhaEntrada(gbMenuPrincipal);
   edTexto->setObjectName(QStringLiteral("edTexto"));
   edTexto->setGeometry(kMargem, 283, 425, 39);
   edTexto->setFont(FonteTahoma(27, false));
@@ -247,8 +249,7 @@ void TfmTermoraVesk::CriaControles() {
   edTexto->setContextMenuPolicy(Qt::NoContextMenu);
   edTexto->setDragEnabled(false);
   edTexto->setAcceptDrops(false);
-  // Masked prompts (PIN, CVC) show one asterisk per digit.
-  edTexto->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+  // Masked prompts (PIN, CVC) show one asterisk per digit (TLinhaEntrada).
 
   CriaTeclado();
   CriaDadosCredenciado();
@@ -356,6 +357,8 @@ void TfmTermoraVesk::CriaImpressaoCupom() {
   Editor->setObjectName(QStringLiteral("Editor"));
   Editor->setReadOnly(true);
   Editor->setFont(FonteCourier(12, false));
+  Editor->setVerticalScrollBar(new TBarraRolagem(Qt::Vertical));
+  Editor->setHorizontalScrollBar(new TBarraRolagem(Qt::Horizontal));
   Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Editor->setLineWrapMode(QPlainTextEdit::NoWrap);
   Editor->setContextMenuPolicy(Qt::NoContextMenu);
