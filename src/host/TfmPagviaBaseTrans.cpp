@@ -1,8 +1,6 @@
 #include "host/TfmPagviaBaseTrans.h"
 
 #include <QCryptographicHash>
-#include <QCursor>
-#include <QGuiApplication>
 
 #include "crypto/Ansi.h"
 #include "crypto/TChaves.h"
@@ -49,13 +47,10 @@ QDateTime TfmPagviaBaseTrans::Agora() const {
 }
 
 void TfmPagviaBaseTrans::CursorEspera(bool espera) {
-  if (espera == g_cursorEspera || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+  if (espera == g_cursorEspera)
     return;
   g_cursorEspera = espera;
-  if (espera)
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  else
-    QGuiApplication::restoreOverrideCursor();
+  emit EsperaAlterada(espera);
 }
 
 QByteArray TfmPagviaBaseTrans::Chave(const QString &nome, const QByteArray &padrao) const {

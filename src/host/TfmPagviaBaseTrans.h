@@ -200,6 +200,9 @@ signals:
   void GerarArquivo();
   // The journal in memory was read or written again.
   void ListaTransAlterada();
+  // A transaction started (true) or ended (false): the screen shows that it
+  // is busy in between.
+  void EsperaAlterada(bool espera);
 
 public:
   // ----- request fields, shared by all operations (the session sets the

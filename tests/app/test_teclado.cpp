@@ -252,7 +252,7 @@ TEST(Teclado, PinAndCvcAreMasked) {
     t.Pede(tipo);
     t.Digita("1234");
     EXPECT_EQ(t.janela->edTexto->echoMode(), QLineEdit::Password);
-    EXPECT_NE(t.janela->edTexto->displayText(), "1234");
+    EXPECT_EQ(t.janela->edTexto->displayText(), "****");
     t.janela->MostraTitulo("VENDA");
     EXPECT_EQ(t.janela->edTexto->echoMode(), QLineEdit::Normal);
   }
