@@ -117,6 +117,7 @@ TfmTermoraVesk::~TfmTermoraVesk() {
   // Shut-down runs the start-up backwards: the PIN pad driver, the
   // transaction session and the upgrade window are released here once they
   // exist.
+  FinalizaIntegracaoPdv();
   FinalizaTerminal();
   if (m_trayIcon)
     m_trayIcon->hide();
@@ -170,6 +171,7 @@ void TfmTermoraVesk::FormShow() {
   CriaTerminal();
   IniciaVerificacaoVersao();
   AtualizaEstadoTela();
+  IniciaIntegracaoPdv();
 }
 
 void TfmTermoraVesk::showEvent(QShowEvent *e) {

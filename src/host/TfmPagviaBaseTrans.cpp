@@ -999,6 +999,46 @@ int TfmPagviaBaseTrans::EnviaDesfazimentoPendente() {
       break;
     MarcaDesfazImpossivel(recno, tipo, nsu);
   }
+  return EnviaDesfazimento(recno, tipo, codloja, terminal, nsu, nsu_rede, cartao);
+}
+
+int TfmPagviaBaseTrans::DesfazTransacao(const QString &p_nsu) {
+  if (TLigacaoHost::ChamadaEmCurso()) {
+    g_codresp = QStringLiteral("-1");
+    g_strresp = HostPagviaServ::kTextoErroConexao;
+    return g_result = -1;
+  }
+  const int iNsu = mdListaTrans.IndiceCampo("NSU");
+  const int iResult = mdListaTrans.IndiceCampo("RESULT");
+  const int iEnvio = mdListaTrans.IndiceCampo("ENVIO_DESFAZ");
+  const int iTipo = mdListaTrans.IndiceCampo("TIPOTRANS");
+  // the latest accepted record of that NSU that has an undo: the NSU rolls
+  // over, so an older one may share it
+  for (int r = mdListaTrans.RecordCount() - 1; r >= 0; --r) {
+    const QString tipo = mdListaTrans.Valor(r, iTipo).toString();
+    if (p_nsu.isEmpty() || mdListaTrans.Valor(r, iNsu).toString() != p_nsu ||
+        mdListaTrans.Valor(r, iResult).isNull() || mdListaTrans.Valor(r, iResult).toInt() != 0 ||
+        !CatalogoOperacoes::Desfazimento(tipo))
+      continue;
+    if (mdListaTrans.Valor(r, iEnvio).toInt() == 1) {
+      // undone already (the answer came before the terminal stopped)
+      g_result = 0;
+      g_codresp = QStringLiteral("0");
+      g_strresp = kTextoJaDesfeita;
+      return 0;
+    }
+    auto valor = [&](const char *campo) {
+      return mdListaTrans.Valor(r, mdListaTrans.IndiceCampo(QLatin1String(campo))).toString();
+    };
+    return EnviaDesfazimento(r + 1, tipo, valor("CREDENCIADO"), valor("TERMINAL"), valor("NSU"),
+                             valor("NSU_REDE"), valor("CARTAO"));
+  }
+  return ErroLocal(kTextoSemRegistroDesfazer.arg(p_nsu));
+}
+
+int TfmPagviaBaseTrans::EnviaDesfazimento(int recno, const QString &tipo, const QString &codloja,
+                                          const QString &terminal, const QString &nsu,
+                                          const QString &nsu_rede, const QString &cartao) {
   if (!DiarioEmDia())
     return g_result;
   const TLinhaCatalogo &desfaz = *CatalogoOperacoes::Desfazimento(tipo);

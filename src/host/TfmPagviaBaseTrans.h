@@ -169,6 +169,16 @@ public:
   int CancelaPagamentoConta(const QString &p_nrodoc, const QString &p_nrofatura,
                             const QString &p_nsu_rede);
 
+  // Undoes the accepted request journalled under p_nsu with the undo of its
+  // type (the one an unanswered record of that type gets), journalled and
+  // marked as any undo. 0 also when it was undone already; -4 when the
+  // journal holds no such record.
+  int DesfazTransacao(const QString &p_nsu);
+  inline static const QString kTextoJaDesfeita = QStringLiteral("DESFAZIMENTO JA EFETUADO");
+  inline static const QString kTextoSemRegistroDesfazer =
+      QStringLiteral("Desfazimento não enviado: NSU %1 não consta do diário como transação "
+                     "aprovada.");
+
   int ConsultaVersaoUpgrade(QString &p_http_arquivo, QString &p_setup_pagvia,
                             QString &p_versao_host, QString &p_chave_cripto, QString &p_imagemb64);
 
@@ -306,6 +316,9 @@ private:
                                  QString &terminal, QString &nsu, QString &nsu_rede,
                                  QString &cartao);
   int EnviaDesfazimentoPendente();
+  int EnviaDesfazimento(int recno, const QString &tipo, const QString &codloja,
+                        const QString &terminal, const QString &nsu, const QString &nsu_rede,
+                        const QString &cartao);
   void MarcaDesfazEnviado(int recno);
   void MarcaDesfazImpossivel(int recno, const QString &tipo, const QString &nsu);
   void MarcaTransacaoCancelada(int recno);
