@@ -282,3 +282,36 @@ TEST_F(PdvHttp, RefusalNoAnswerAbandonmentAndLocalRefusal) {
   EXPECT_EQ(r["estado"].toString(), "recusada_localmente");
   EXPECT_TRUE(r["mensagem"].toString().contains("Abertura")) << r["mensagem"].toString().toStdString();
 }
+
+TEST_F(PdvHttp, CancellationWithTheNsuTypedAndTheAdministrativeMenu) {
+  ConfiguraPdv();
+  AbreAberto();
+  VendaPendente("S-1");
+  ASSERT_EQ(Post("/v1/vendas/S-1/confirmacao").status, 200);
+  const QString nsu = Http("GET", "/v1/vendas/S-1").json["nsu"].toString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Http("GET", "/v1/estado").json["ocupado"].toBool(); },
+                              60000));
+  // typed without its leading zeros, as an operator may
+  const QString semZeros = QString::number(nsu.toInt());
+  ASSERT_EQ(Post("/v1/cancelamentos",
+                 QStringLiteral(R"({"referencia": "C-1", "nsu": "%1"})").arg(semZeros).toUtf8())
+                .status,
+            201);
+  // the operator still confirms the cancellation on screen
+  ASSERT_TRUE(EsperaPrompt(9)) << Painel().join("\n").toStdString();
+  EXPECT_EQ(Titulo(), "CANCELAMENTO DE VENDA");
+  Digita("1");
+  const QJsonObject c = Http("GET", "/v1/cancelamentos/C-1?aguardar=60").json;
+  EXPECT_EQ(c["estado"].toString(), "aprovada");
+  EXPECT_EQ(c["tipo"].toString(), "cancelamento");
+  EXPECT_TRUE(c["confirmacao"].isNull());
+  const auto cancela = Requisicoes("CancelaVenda");
+  ASSERT_EQ(cancela.size(), 1);
+  EXPECT_EQ(Post("/v1/vendas/C-1/confirmacao").status, 409);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Http("GET", "/v1/estado").json["ocupado"].toBool(); },
+                              60000));
+  ASSERT_EQ(Post("/v1/adm", R"({"referencia": "A-1"})").status, 201);
+  EXPECT_EQ(Resultado("A-1")["estado"].toString(), "aprovada");
+  EXPECT_EQ(Titulo(), "MENU PRINCIPAL");
+}
