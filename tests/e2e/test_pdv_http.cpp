@@ -3,6 +3,8 @@
 // loopback. Every wait is on the interface's own long poll, a prompt or a
 // state of the integration.
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 
 #include "JanelaPdv.h"
 #include "integracao/TOperacoesPdv.h"
@@ -314,4 +316,34 @@ TEST_F(PdvHttp, CancellationWithTheNsuTypedAndTheAdministrativeMenu) {
   ASSERT_EQ(Post("/v1/adm", R"({"referencia": "A-1"})").status, 201);
   EXPECT_EQ(Resultado("A-1")["estado"].toString(), "aprovada");
   EXPECT_EQ(Titulo(), "MENU PRINCIPAL");
+}
+
+// The reference client as an integrator runs it, from the terminal folder's settings.
+TEST_F(PdvHttp, ReferenceClientRunsASaleAndConfirmsIt) {
+  ConfiguraPdv();
+  AbreAberto();
+  const QString programa = QStringLiteral(TERMORA_BINARY_DIR "/tools/pdv/termora-pdv");
+  ASSERT_TRUE(QFile::exists(programa)) << "build the termora-pdv target first";
+  auto roda = [&](const QStringList &args) {
+    auto p = std::make_unique<QProcess>();
+    p->start(programa, QStringList{"--pasta", pasta.Caminho()} + args);
+    EXPECT_TRUE(p->waitForStarted(10000));
+    return p;
+  };
+  auto venda = roda({"venda", "12,34", "--referencia", "CLI-1"});
+  DigitaVendaDebito();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return venda->state() == QProcess::NotRunning; }, 60000));
+  EXPECT_EQ(venda->exitCode(), 0) << venda->readAllStandardError().toStdString();
+  const QJsonObject v = QJsonDocument::fromJson(venda->readAllStandardOutput()).object();
+  EXPECT_EQ(v["estado"].toString(), "aprovada");
+  EXPECT_EQ(Param(Requisicoes("VendaDebito").value(0), "p_valor"), "1234");
+
+  auto confirma = roda({"confirma", "CLI-1"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return confirma->state() == QProcess::NotRunning; }, 60000));
+  EXPECT_EQ(confirma->exitCode(), 0);
+  EXPECT_EQ(Confirmacao("CLI-1"), "confirmada");
+  auto desfaz = roda({"desfaz", "CLI-1"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desfaz->state() == QProcess::NotRunning; }, 60000));
+  EXPECT_EQ(desfaz->exitCode(), 1); // a confirmed sale is never undone
+  EXPECT_EQ(Confirmacao("CLI-1"), "confirmada");
 }
