@@ -173,8 +173,11 @@ void TfmTermoraVesk::ConcluiPdv(int estado, const QString &mensagem) {
     r.hora = ptPagviaTrans->GetHoraTr();
     r.codResp = ptPagviaTrans->GetCodResp();
   }
-  if (r.estado == TEstadoPdv::Aprovada)
+  if (r.estado == TEstadoPdv::Aprovada) {
     r.cupom = ptPagviaTrans->GetStrCupom();
+    // what was charged (a fleet card's dialog makes its own total)
+    r.valor = ptPagviaTrans->GetValorCompra().toLongLong();
+  }
   m_pdv->Concluida(r);
 }
 

@@ -153,6 +153,8 @@ void TIntegracaoPdv::Concluida(const TOperacaoPdv &resultado) {
   op->mensagem = resultado.mensagem;
   op->cupom = resultado.cupom;
   op->bandeira = resultado.bandeira;
+  if (resultado.valor > 0)
+    op->valor = resultado.valor;
   if (op->tipo == TTipoOperacaoPdv::Venda && op->estado == TEstadoPdv::Aprovada) {
     op->confirmacao = TConfirmacaoPdv::Pendente;
     op->prazo = QDateTime::currentDateTime().addMSecs(m_cfg.prazoMs);

@@ -81,7 +81,8 @@ public:
   }
 
   // The terminal's report: the operation on screen ended with these values
-  // (estado, NSUs, date, time, code, text, receipt, brand).
+  // (estado, NSUs, date, time, code, text, receipt, brand, and the amount
+  // charged when it is known).
   void Concluida(const TOperacaoPdv &resultado);
 
 signals:
