@@ -127,6 +127,7 @@ TfmTermoraVesk::~TfmTermoraVesk() {
   // Shut-down runs the start-up backwards: the PIN pad driver, the
   // transaction session and the upgrade window are released here once they
   // exist.
+  FinalizaIntegracaoPdv();
   FinalizaTerminal();
   if (m_trayIcon)
     m_trayIcon->hide();
@@ -186,6 +187,7 @@ void TfmTermoraVesk::FormShow() {
   IniciaVerificacaoVersao();
   AtualizaEstadoTela();
   AvisosInicio();
+  IniciaIntegracaoPdv();
 }
 
 void TfmTermoraVesk::showEvent(QShowEvent *e) {

@@ -789,9 +789,33 @@ int TfmPagviaBaseTrans::EnviaDesfazimentoPendente() {
       break;
     MarcaDesfazImpossivel(d->recno, d->tipotrans, d->nsu);
   }
+  return EnviaDesfazimento(*d);
+}
+
+int TfmPagviaBaseTrans::DesfazTransacao(const QString &p_nsu) {
+  if (TLigacaoHost::ChamadaEmCurso()) {
+    g_codresp = QStringLiteral("-1");
+    g_strresp = HostPagviaServ::kTextoErroConexao;
+    return g_result = -1;
+  }
+  bool desfeito = false;
+  const std::optional<DiarioTrans::TDesfazer> d = g_diario->AprovadaDesfazer(p_nsu, &desfeito);
+  if (!d)
+    return ErroLocal(kTextoSemRegistroDesfazer.arg(p_nsu));
+  if (desfeito) {
+    // undone already (the answer came before the terminal stopped)
+    g_result = 0;
+    g_codresp = QStringLiteral("0");
+    g_strresp = kTextoJaDesfeita;
+    return 0;
+  }
+  return EnviaDesfazimento(*d);
+}
+
+int TfmPagviaBaseTrans::EnviaDesfazimento(const DiarioTrans::TDesfazer &d) {
   if (!DiarioEmDia())
     return g_result;
-  const TLinhaCatalogo &desfaz = *CatalogoOperacoes::Desfazimento(d->tipotrans);
+  const TLinhaCatalogo &desfaz = *CatalogoOperacoes::Desfazimento(d.tipotrans);
   const QString descricao = QString::fromUtf8(desfaz.descDesfaz);
   LimpaListasHost();
   if (!IniciaTransacao())
@@ -803,14 +827,14 @@ int TfmPagviaBaseTrans::EnviaDesfazimentoPendente() {
   // (the card in clear, not as the session's token), and the host NSU of the
   // record when it has one, else the NSU the terminal sent it under: an
   // unanswered request has no host NSU.
-  const QString referencia = desfaz.desfazPorNsuRede && !d->nsu_rede.isEmpty() ? d->nsu_rede : d->nsu;
+  const QString referencia = desfaz.desfazPorNsuRede && !d.nsu_rede.isEmpty() ? d.nsu_rede : d.nsu;
   const int result = ChamaHost(QString::fromLatin1(desfaz.desfaz), nullptr,
-                               {{"p_codestab", d->codloja},
-                                {"p_terminal", d->terminal},
-                                {"p_cartao", d->cartao},
+                               {{"p_codestab", d.codloja},
+                                {"p_terminal", d.terminal},
+                                {"p_cartao", d.cartao},
                                 {"p_nsu_rx", referencia}});
   if (result == 0)
-    g_diario->MarcaDesfazEnviado(d->recno);
+    g_diario->MarcaDesfazEnviado(d.recno);
   RegistraTransacao(kTipoDesfazimento, descricao, result);
   return result;
 }
