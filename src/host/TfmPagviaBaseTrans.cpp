@@ -296,6 +296,7 @@ int TfmPagviaBaseTrans::ChamaHost(const QString &operacao, const TLinhaCatalogo 
   for (auto it = especificos.cbegin(); it != especificos.cend(); ++it)
     p.Define(it.key(), it.value());
   g_result = g_ligacao->ChamaHost(operacao, p);
+  g_motivoconexao = g_ligacao->MotivoFalha();
   RecebeParametros(p);
   // Without an answer there is no host NSU: whatever was sent in its place
   // (the NSU rede of a transaction being cancelled) is not this request's.
@@ -770,6 +771,7 @@ const QVector<TDefCampo> &TfmPagviaBaseTrans::CamposListaTrans() {
       {"TRILHA2", T::String, 50},
       {"IP", T::String, 60},
       {"PORTA", T::String, 20},
+      {"MOTIVO_CONEXAO", T::String, 250},
   };
   return campos;
 }
@@ -902,6 +904,7 @@ void TfmPagviaBaseTrans::PreencheRegistro(const QString &tipotrans, const QStrin
       "IP", (!ip.isEmpty() && ip == g_ip2 ? QStringLiteral("IP2:") : QStringLiteral("IP1:")) + ip);
   SetCampoStr("PORTA", g_porta);
   SetCampoStr("SITUACAO", Situacao(tipotrans, result));
+  SetCampoStr("MOTIVO_CONEXAO", g_motivoconexao);
 }
 
 bool TfmPagviaBaseTrans::PreRegistraTransacao(const QString &tipotrans, const QString &desctrans) {
@@ -943,6 +946,7 @@ void TfmPagviaBaseTrans::RegistraTransacao(const QString &tipotrans, const QStri
   // the time of the append, as for every record
   SetCampoDataHora("DATAHORA", Agora());
   PreencheRegistro(tipotrans, desctrans, result);
+  g_motivoconexao.clear(); // the call's, not the next record's
   mdListaTrans.Post();
   const int indice = mdListaTrans.RecNo() - 1;
   // the pending copy goes only once the journal holds the answer; when the

@@ -12,6 +12,7 @@
 #include <QTextStream>
 
 #include "DiagOperacoes.h"
+#include "data/Configuracao.h"
 #include "data/Regional.h"
 #include "data/TTravaPasta.h"
 #include "host/TfmPagviaBaseTrans.h"
@@ -49,6 +50,10 @@ int main(int argc, char **argv) {
     return 3;
   }
   TfmPagviaBaseTrans trans(pasta);
+  // said before the call: the link will not use such a contingency address
+  const QString contingencia = Configuracao::ErroContingencia(trans.g_ip1, trans.g_ip2);
+  if (!contingencia.isEmpty())
+    erros << "termora-diag: " << contingencia << "\n";
   int resultado = 0;
   QString erro;
   if (!DiagOperacoes::Executa(trans, args[1], parametros, resultado, erro)) {
