@@ -358,6 +358,7 @@ private:
   // The PIN pad settings the driver was last made from.
   QString m_terminalCfg;
   bool m_terminalCriado = false;
+  int m_criacoesTerminal = 0; // times CriaTerminal ran
   // The pad shows the in-progress text of an operation still waiting for
   // its outcome.
   bool m_pinpadAndamento = false;

@@ -265,6 +265,10 @@ void TfmTermoraVesk::EnviaDadosTrans() {
   t.SetMenuCompra(g_menucompra);
   t.SetOpMenu(g_selmenu_comando);
   t.SetSimNao(g_simnao);
+  // A pad unplugged during the operation no longer stands for the
+  // confirmations (the PIN then comes from the keyboard), even if it is
+  // plugged back before the operation ends.
+  g_naopede_simnao = g_naopede_simnao && TerminalAtivo();
   t.SetNaoPedeSimNao(g_naopede_simnao);
   t.SetNroFatura(g_nrofatura);
   t.SetNroCarne(g_nrocarne);

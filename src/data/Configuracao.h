@@ -6,13 +6,15 @@
 #include <QVector>
 
 #include "data/TDataSet.h"
+#include "data/VersaoPrograma.h"
 
 namespace Configuracao {
 
 inline const QString kArquivo = QStringLiteral("PAGVIACONFIG.CFG");
-inline const QString kVersaoModulo = QStringLiteral("1.1.3");
-inline const QString kVersaoData = QStringLiteral("05/07/2023");
-inline const QString kVersao = QStringLiteral("Versão 1.1.3 - 05/07/2023");
+inline const QString kVersaoModulo = QStringLiteral(TERMORA_VERSAO);
+inline const QString kVersaoData = QStringLiteral(TERMORA_VERSAO_DATA);
+inline const QString kVersao =
+    QStringLiteral("Versão " TERMORA_VERSAO " - " TERMORA_VERSAO_DATA);
 inline const QString kNomeWebServPadrao = QStringLiteral("IHostPagviaServ");
 
 // The 30 fields in file order.

@@ -92,13 +92,6 @@ protected:
         },
         10000));
   }
-  bool EsperaTexto(const QString &parte) {
-    return QTest::qWaitFor([&] { return Painel().join("\n").contains(parte); }, 15000);
-  }
-  bool EsperaMenu(const QString &titulo) {
-    return QTest::qWaitFor([&] { return Titulo() == titulo && janela->g_tipo_comando == 0; },
-                           15000);
-  }
   QString Ultimo(const QString &campo) {
     TDataSet &ds = janela->ptPagviaTrans->ListaTrans();
     ds.Last();

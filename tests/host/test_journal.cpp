@@ -18,7 +18,7 @@ using namespace terminal_teste;
 
 namespace {
 
-class DiarioTrans : public TerminalSimulado {};
+class Diario : public TerminalSimulado {};
 
 // The outcome of the next requests, whatever their amount says.
 struct Forca {
@@ -27,7 +27,7 @@ struct Forca {
   ~Forca() { host.ForcaDesfecho(std::nullopt); }
 };
 
-TEST_F(DiarioTrans, VendaSemRespostaDesfeitaAntesDaConsultaSeguinte) {
+TEST_F(Diario, VendaSemRespostaDesfeitaAntesDaConsultaSeguinte) {
   Configura({{"TIMEOUT", "1"}}); // the host answers too late
   auto t = Sessao();
   ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorLento), -1);
@@ -71,7 +71,7 @@ TEST_F(DiarioTrans, VendaSemRespostaDesfeitaAntesDaConsultaSeguinte) {
             DataSetTexto::GravarBytes(t->ListaTrans()));
 }
 
-TEST_F(DiarioTrans, DesfazimentoRecusadoBloqueiaAteSerAceito) {
+TEST_F(Diario, DesfazimentoRecusadoBloqueiaAteSerAceito) {
   auto t = Sessao();
   ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorSemResposta), -1);
   const int nsuAntes = NsuConfigurado();
@@ -105,7 +105,7 @@ TEST_F(DiarioTrans, DesfazimentoRecusadoBloqueiaAteSerAceito) {
 
 // Every money movement that can be left unanswered is undone with its own
 // undo operation, by NSU or by host NSU.
-TEST_F(DiarioTrans, CadaMovimentoSemRespostaTemSeuDesfazimento) {
+TEST_F(Diario, CadaMovimentoSemRespostaTemSeuDesfazimento) {
   struct Caso {
     const char *tipo;
     std::function<int(TfmPagviaBaseTrans &)> opera;
@@ -170,7 +170,7 @@ TEST_F(DiarioTrans, CadaMovimentoSemRespostaTemSeuDesfazimento) {
   }
 }
 
-TEST_F(DiarioTrans, ConsultasERecusasNuncaSaoDesfeitas) {
+TEST_F(Diario, ConsultasERecusasNuncaSaoDesfeitas) {
   auto t = Sessao();
   {
     Forca queda(host, TDesfecho::Queda);
@@ -195,7 +195,7 @@ TEST_F(DiarioTrans, ConsultasERecusasNuncaSaoDesfeitas) {
   EXPECT_FALSE(t->VerificaDadosCancelamento());
 }
 
-TEST_F(DiarioTrans, DuasPendentesDesfeitasDaMaisAntiga) {
+TEST_F(Diario, DuasPendentesDesfeitasDaMaisAntiga) {
   auto t = Sessao();
   ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorSemResposta), -1);
   const QString primeira = t->GetNsu();
@@ -211,7 +211,7 @@ TEST_F(DiarioTrans, DuasPendentesDesfeitasDaMaisAntiga) {
   EXPECT_EQ(Param(Recebidas("DesfazVendaVista")[0], "p_nsu_rx"), segunda);
 }
 
-TEST_F(DiarioTrans, AberturaSoContaQuandoAceita) {
+TEST_F(Diario, AberturaSoContaQuandoAceita) {
   auto t = Sessao();
   {
     Forca queda(host, TDesfecho::Queda);
@@ -227,7 +227,7 @@ TEST_F(DiarioTrans, AberturaSoContaQuandoAceita) {
   EXPECT_TRUE(pasta.Le(TfmPagviaBaseTrans::kArquivoListaTrans).isEmpty());
 }
 
-TEST_F(DiarioTrans, LocalizaTransacaoACancelar) {
+TEST_F(Diario, LocalizaTransacaoACancelar) {
   auto t = Sessao();
   ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorAprovado), 0);
   const QString venda = t->GetNsu();
@@ -268,7 +268,7 @@ TEST_F(DiarioTrans, LocalizaTransacaoACancelar) {
   EXPECT_FALSE(t->VerificaDadosCancelamento());
 }
 
-TEST_F(DiarioTrans, EnderecoUsadoRegistradoComoIp1OuIp2) {
+TEST_F(Diario, EnderecoUsadoRegistradoComoIp1OuIp2) {
   struct Caso {
     QString ip, ip2, esperado;
   };
@@ -293,7 +293,7 @@ TEST_F(DiarioTrans, EnderecoUsadoRegistradoComoIp1OuIp2) {
 // The whole file of one accepted sale, byte for byte: field order, the
 // 5 + 50 column layout, CR LF, Windows-1252 text, the masked card, the empty
 // track, and the receipt kept on its one line.
-TEST_F(DiarioTrans, ArquivoDeUmaVendaByteAByte) {
+TEST_F(Diario, ArquivoDeUmaVendaByteAByte) {
   auto t = Sessao();
   t->DefineRelogio([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
   t->g_parcela = "1";
@@ -337,7 +337,7 @@ TEST_F(DiarioTrans, ArquivoDeUmaVendaByteAByte) {
   EXPECT_EQ(pasta.Le(TfmPagviaBaseTrans::kArquivoListaTrans), esperado);
 }
 
-TEST_F(DiarioTrans, TextosLongosCortadosAoTamanhoDoCampo) {
+TEST_F(Diario, TextosLongosCortadosAoTamanhoDoCampo) {
   QJsonObject cenario = Cenario();
   cenario["nome_estabelecimento"] = QString(600, 'N');
   ASSERT_TRUE(host.CarregaCenario(cenario));
@@ -352,7 +352,7 @@ TEST_F(DiarioTrans, TextosLongosCortadosAoTamanhoDoCampo) {
 // A terminal that dies while the host books a sale: whatever the crash left
 // on disk, the next start journals the sale exactly once and undoes it unless
 // its answer was journalled.
-TEST_F(DiarioTrans, QuedaDoTerminalDuranteAVenda) {
+TEST_F(Diario, QuedaDoTerminalDuranteAVenda) {
   const QString diario = TfmPagviaBaseTrans::kArquivoListaTrans;
   const QString pendente = TfmPagviaBaseTrans::kArquivoPendente;
   QByteArray diarioDurante, pendenteDurante, diarioDepois;
@@ -423,7 +423,7 @@ TEST_F(DiarioTrans, QuedaDoTerminalDuranteAVenda) {
   EXPECT_EQ(Sessao()->ListaTrans().RecordCount(), 0);
 }
 
-TEST_F(DiarioTrans, JanelaMostraODiarioComSuasColunas) {
+TEST_F(Diario, JanelaMostraODiarioComSuasColunas) {
   auto t = Sessao();
   ASSERT_EQ(t->AberturaTerminal(), 0);
   ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorAprovado), 0);
@@ -477,7 +477,7 @@ TEST_F(DiarioTrans, JanelaMostraODiarioComSuasColunas) {
 
 // A request started while another waits for the host (from a message or timer
 // handled during the wait) is refused, and leaves the first one's record whole.
-TEST_F(DiarioTrans, RequisicaoDuranteOutraRecusadaSemTocarODiario) {
+TEST_F(Diario, RequisicaoDuranteOutraRecusadaSemTocarODiario) {
   auto t = Sessao();
   int aninhada = 99;
   QTimer::singleShot(200, [&] { aninhada = t->VendaDebito(kCartao, "D", kPin, kValorAprovado); });
