@@ -63,6 +63,7 @@ const QVector<TDefCampo> &DiarioTrans::Campos() {
       {"TRILHA2", T::String, 50},
       {"IP", T::String, 60},
       {"PORTA", T::String, 20},
+      {"MOTIVO_CONEXAO", T::String, 250},
   };
   return campos;
 }
@@ -237,6 +238,7 @@ void DiarioTrans::Preenche(const TRegistro &r) {
   SetCampoStr("IP", r.ip);
   SetCampoStr("PORTA", r.porta);
   SetCampoStr("SITUACAO", Situacao(r.tipotrans, r.result));
+  SetCampoStr("MOTIVO_CONEXAO", r.motivo);
 }
 
 bool DiarioTrans::PreRegistra(const TRegistro &registro, const QDateTime &agora) {

@@ -33,6 +33,9 @@ class TArquivoListaTrans;
 struct TRegistroDiario {
   QString codloja, terminal, nsu, nsu_rede, desctrans, cartao, valor, parcela, tipooper,
       tipotrans, codresp, strresp, cupom, ip, porta;
+  // why the host call's attempts failed (address and cause of each); empty
+  // when the first attempt answered
+  QString motivo;
   int result = -1;
 };
 

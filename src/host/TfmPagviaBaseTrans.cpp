@@ -257,6 +257,7 @@ int TfmPagviaBaseTrans::ChamaHost(const QString &operacao, const TLinhaCatalogo 
   for (auto it = especificos.cbegin(); it != especificos.cend(); ++it)
     p.Define(it.key(), it.value());
   g_result = g_ligacao->ChamaHost(operacao, p);
+  g_motivoconexao = g_ligacao->MotivoFalha();
   RecebeParametros(p);
   // Without an answer there is no host NSU: whatever was sent in its place
   // (the NSU rede of a transaction being cancelled) is not this request's.
@@ -754,6 +755,7 @@ TRegistroDiario TfmPagviaBaseTrans::DadosRegistro(const QString &tipotrans,
   const QString ip = g_ligacao->g_ip;
   r.ip = (!ip.isEmpty() && ip == g_ip2 ? QStringLiteral("IP2:") : QStringLiteral("IP1:")) + ip;
   r.porta = g_porta;
+  r.motivo = g_motivoconexao;
   return r;
 }
 
@@ -768,6 +770,7 @@ bool TfmPagviaBaseTrans::PreRegistraTransacao(const QString &tipotrans, const QS
 void TfmPagviaBaseTrans::RegistraTransacao(const QString &tipotrans, const QString &desctrans,
                                            int result) {
   g_diario->Registra(DadosRegistro(tipotrans, desctrans, result), Agora());
+  g_motivoconexao.clear(); // the call's, not the next record's
   CursorEspera(false);
 }
 
