@@ -106,14 +106,6 @@ template <class X> void Filho(const TMenu &menu, const X &x, QStringList &linhas
 
 } // namespace
 
-std::span<const TMenu> Menus() {
-  return kMenus;
-}
-
-std::span<const TFolha> Folhas() {
-  return kFolhas;
-}
-
 const TMenu *Menu(const QString &caminho) {
   return Procura(kMenus, caminho);
 }

@@ -6,8 +6,7 @@
 // A path is the digits chosen from the main menu down ("" the main menu, "2"
 // Consulta, "34" Produtos Financeiros, "341" Saque). A menu's lines are its
 // children in key order, each shown as "<key> - <label>".
-#include <QString>
-#include <span>
+#include <QStringList>
 
 #include "dialogues/TfmPagviaTrans.h"
 
@@ -40,9 +39,6 @@ struct TFolha {
 };
 
 namespace TabelaMenus {
-
-std::span<const TMenu> Menus();
-std::span<const TFolha> Folhas();
 
 const TMenu *Menu(const QString &caminho);
 const TFolha *Folha(const QString &caminho);
