@@ -61,6 +61,10 @@ TfmPagviaBaseTrans::~TfmPagviaBaseTrans() {
   FinalizaForm();
 }
 
+void TfmPagviaBaseTrans::NovaOperacao(const ContextoOperacao &inicial) {
+  static_cast<ContextoOperacao &>(*this) = inicial;
+}
+
 void TfmPagviaBaseTrans::DefineRelogio(std::function<QDateTime()> relogio) {
   g_relogio = std::move(relogio);
 }
@@ -266,6 +270,9 @@ TParametrosHost TfmPagviaBaseTrans::ParametrosEnvio(const TLinhaCatalogo *op) {
   const QString cartao = GetCartaoToken(g_cartao);
   p.Define(QStringLiteral("p_cartao"), cartao);
   p.Define(QStringLiteral("p_cpfcartao"), cartao);
+  p.Define(QStringLiteral("p_codestab"), g_codloja);
+  p.Define(QStringLiteral("p_senha_pagvia"), g_senhaop);
+  p.Define(QStringLiteral("p_terminal"), g_terminal);
   for (const TParametroSessao &par : CatalogoOperacoes::Parametros())
     p.Define(QLatin1String(par.parametro), par.campo ? this->*par.campo : QString());
   if (op)
@@ -679,6 +686,18 @@ int TfmPagviaBaseTrans::CancelaPagamentoConta(const QString &p_nrodoc, const QSt
   return Cancela("CancelaPagamentoConta", p_nrodoc, p_nsu_rede, [&] { g_nrofatura = p_nrofatura; });
 }
 
+int TfmPagviaBaseTrans::EchoTest() {
+  TParametrosHost p;
+  p.Define(QStringLiteral("p_codestab"), g_codloja);
+  p.Define(QStringLiteral("p_terminal"), g_terminal);
+  p.Define(QStringLiteral("p_codresp"), QString());
+  p.Define(QStringLiteral("p_strresp"), QString());
+  g_result = g_ligacao->ChamaHost(QStringLiteral("EchoTest"), p);
+  g_codresp = p.Valor(QStringLiteral("p_codresp"));
+  g_strresp = p.Valor(QStringLiteral("p_strresp"));
+  return g_result;
+}
+
 // ----- upgrade information
 
 int TfmPagviaBaseTrans::ConsultaVersaoUpgrade(QString &p_http_arquivo, QString &p_setup_pagvia,
@@ -1072,19 +1091,21 @@ bool TfmPagviaBaseTrans::VerificaDadosCancelamento() {
   bool achou = false;
   for (mdListaTrans.First(); !mdListaTrans.Eof(); mdListaTrans.Next()) {
     auto campo = [this](const char *nome) { return mdListaTrans.FieldByName(QLatin1String(nome)); };
-    g_tipotrans = campo("TIPOTRANS").AsString();
-    g_nsu_rede = campo("NSU_REDE").AsString();
-    g_valor = campo("VALOR").AsString();
-    g_recno = mdListaTrans.RecNo();
+    const QString tipotrans = campo("TIPOTRANS").AsString();
     QString cartao = campo("CARTAO").AsString();
     // sales and bill payments are found by their NSU alone
     static const QStringList semCartao = {"200", "201", "202", "203", "204"};
-    if (semCartao.contains(g_tipotrans) || (!g_nrodoc.isEmpty() && g_cartao.isEmpty()))
+    if (semCartao.contains(tipotrans) || (!g_nrodoc.isEmpty() && g_cartao.isEmpty()))
       cartao.clear();
     if (campo("RESULT").AsInteger() == 0 && !campo("RESULT").IsNull() &&
         campo("NSU").AsString() == g_nrodoc && (cartao.isEmpty() || cartao == g_cartao) &&
         campo("SITUACAO").AsString() != QLatin1String("C") &&
-        CatalogoOperacoes::Cancelavel(g_tipotrans)) {
+        CatalogoOperacoes::Cancelavel(tipotrans)) {
+      // only the record found gives its values to the operation
+      g_tipotrans = tipotrans;
+      g_nsu_rede = campo("NSU_REDE").AsString();
+      g_valor = campo("VALOR").AsString();
+      g_recno = mdListaTrans.RecNo();
       achou = true;
       break;
     }
