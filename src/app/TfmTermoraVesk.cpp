@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "PinturaPropria.h"
 #include "TCupomTela.h"
 #include "TfmPagviaServListaDividas.h"
 #include "host/janela/TTelaListaTrans.h"
@@ -86,6 +87,15 @@ QIcon IconeTerminal() {
   return QIcon(px);
 }
 
+// The wait cursor while the session is busy. The transaction and its host
+// calls each set it and clear it in pairs, so the two nest.
+void MostraEspera(bool espera) {
+  if (espera)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
 } // namespace
 
 TfmTermoraVesk::TfmTermoraVesk(const QString &pasta, QWidget *parent) : TfmApl(pasta, parent) {
@@ -145,6 +155,11 @@ void TfmTermoraVesk::FormCreate() {
   ImportaConfiguracaoJava();
   ptPagviaTrans = new TfmPagviaTrans(Pasta(), this, this);
   g_telaListaTrans = new TTelaListaTrans(ptPagviaTrans, this);
+  connect(ptPagviaTrans, &TfmPagviaBaseTrans::EsperaAlterada, ptPagviaTrans, &MostraEspera);
+  connect(&ptPagviaTrans->Ligacao(), &TLigacaoHost::ChamadaIniciada, ptPagviaTrans,
+          [] { MostraEspera(true); });
+  connect(&ptPagviaTrans->Ligacao(), &TLigacaoHost::ChamadaTerminada, ptPagviaTrans,
+          [] { MostraEspera(false); });
   connect(ptPagviaTrans, &TfmPagviaBaseTrans::GerarArquivo, this,
           &TfmTermoraVesk::btGeraArquivoClick);
   ptPagviaTrans->DefineMostraDividas(
@@ -170,6 +185,7 @@ void TfmTermoraVesk::FormShow() {
   CriaTerminal();
   IniciaVerificacaoVersao();
   AtualizaEstadoTela();
+  AvisosInicio();
 }
 
 void TfmTermoraVesk::showEvent(QShowEvent *e) {
@@ -213,6 +229,7 @@ void TfmTermoraVesk::CriaControles() {
   edMenu->setGeometry(2, 25, 426, 244);
   edMenu->setReadOnly(true);
   edMenu->setFont(FonteCourier(16, true));
+  edMenu->setVerticalScrollBar(new TBarraRolagem(Qt::Vertical));
   edMenu->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   edMenu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The pane holds 40 columns and cannot scroll sideways: a longer line (a
@@ -223,7 +240,7 @@ void TfmTermoraVesk::CriaControles() {
   MantemCoresDesabilitado(edMenu);
   MantemCoresDesabilitado(lbMenuBandeira);
 
-  edTexto = new QLineEdit(gbMenuPrincipal);
+  edTexto = new TLinhaEntrada(gbMenuPrincipal);
   edTexto->setObjectName(QStringLiteral("edTexto"));
   edTexto->setGeometry(kMargem, 283, 425, 39);
   edTexto->setFont(FonteTahoma(27, false));
@@ -233,8 +250,7 @@ void TfmTermoraVesk::CriaControles() {
   edTexto->setContextMenuPolicy(Qt::NoContextMenu);
   edTexto->setDragEnabled(false);
   edTexto->setAcceptDrops(false);
-  // Masked prompts (PIN, CVC) show one asterisk per digit.
-  edTexto->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+  // Masked prompts (PIN, CVC) show one asterisk per digit (TLinhaEntrada).
 
   CriaTeclado();
   CriaDadosCredenciado();
@@ -342,6 +358,8 @@ void TfmTermoraVesk::CriaImpressaoCupom() {
   Editor->setObjectName(QStringLiteral("Editor"));
   Editor->setReadOnly(true);
   Editor->setFont(FonteCourier(12, false));
+  Editor->setVerticalScrollBar(new TBarraRolagem(Qt::Vertical));
+  Editor->setHorizontalScrollBar(new TBarraRolagem(Qt::Horizontal));
   Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Editor->setLineWrapMode(QPlainTextEdit::NoWrap);
   Editor->setContextMenuPolicy(Qt::NoContextMenu);
@@ -464,7 +482,7 @@ void TfmTermoraVesk::SalvaConfiguracao() {
   mdCfg.Edit();
   MesclaValoresHost();
   mdCfg.Post();
-  if (m_cfgIlegivel)
+  if (m_cfgIlegivel || !m_erroImportacao.isEmpty())
     return;
   // A record that could not be written stays as it is in memory: reading the
   // file back would trade it for the old file, or for nothing at a first start.

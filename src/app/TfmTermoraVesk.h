@@ -126,6 +126,21 @@ public:
   // Asks the terminal password until it is right (true) or cancelled (false).
   bool ConfereSenhaOperador();
   void MesclaValoresHost();
+
+  // The folder's files at start-up (TfmTermoraVeskArquivos.cpp): one notice
+  // naming each file that cannot be used, an import that failed, an
+  // operation a crash left without its outcome, a client copy asked for and
+  // never printed.
+  void AvisosInicio();
+  QStringList TextosAvisosInicio();
+  // The client copy of the approved operation NSU is being asked for; it
+  // was printed or declined.
+  void MarcaViaClientePendente(const QString &nsu);
+  void LimpaViaClientePendente();
+  inline static const QString kArquivoViaCliente = QStringLiteral("PAGVIAVIACLIENTE.TXT");
+  // Why the first-start import failed: no configuration is written at this
+  // start, so the import runs again at the next.
+  QString m_erroImportacao;
   void GeraArquivoBmp();
   void VerificaArquivoDownload();
   void FechaJanelaAposInstalacao();
@@ -354,6 +369,7 @@ private:
   // The PIN pad settings the driver was last made from.
   QString m_terminalCfg;
   bool m_terminalCriado = false;
+  int m_criacoesTerminal = 0; // times CriaTerminal ran
   // The pad shows the in-progress text of an operation still waiting for
   // its outcome.
   bool m_pinpadAndamento = false;

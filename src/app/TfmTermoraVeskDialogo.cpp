@@ -265,6 +265,10 @@ void TfmTermoraVesk::EnviaDadosTrans() {
   t.SetMenuCompra(g_menucompra);
   t.SetOpMenu(g_selmenu_comando);
   t.SetSimNao(g_simnao);
+  // A pad unplugged during the operation no longer stands for the
+  // confirmations (the PIN then comes from the keyboard), even if it is
+  // plugged back before the operation ends.
+  g_naopede_simnao = g_naopede_simnao && TerminalAtivo();
   t.SetNaoPedeSimNao(g_naopede_simnao);
   t.SetNroFatura(g_nrofatura);
   t.SetNroCarne(g_nrocarne);
@@ -341,8 +345,12 @@ void TfmTermoraVesk::TrataPrompt(const TMensagemJanela &m) {
       MostraMenuOperadoras(c);
       break;
     case WM_POS_SELECIONA_VALOR_RECARGA:
-      if (!MostraMenuValoresRecarga(c))
-        return; // the operator prompt stays armed as it was
+      if (!MostraMenuValoresRecarga(c)) {
+        // said in an error box; the operator list comes back with its
+        // prompt, the step still waiting for an operator
+        MostraMenuOperadoras(c);
+        return;
+      }
       break;
     default:
       break;
@@ -546,12 +554,15 @@ void TfmTermoraVesk::TrataEstado(const TMensagemJanela &m) {
     CopiaCupomSessao();
     if (ImpressaoConfigurada()) {
       ImprimirCupom(1, QString());
-      if (w == 1)
+      if (w == 1) {
+        MarcaViaClientePendente(g_nsu);
         ExecutaImprimeCupomSegVia();
+      }
     }
     SetMenuTempoMsg(5);
     break;
   case WM_POS_IMPRIME_VIA_CLIENTE:
+    LimpaViaClientePendente();
     if (g_simnao == QLatin1String("1")) {
       MostraTitulo(g_titulo_menu);
       show(QStringLiteral("Imprimindo Via Cliente."));

@@ -22,7 +22,7 @@
 void TfmTermoraVesk::ImportaConfiguracaoJava() {
   // The session does not exist yet: the record is saved as imported, with
   // the version stamps.
-  if (ImportacaoJava::Importa(Pasta(), mdCfg))
+  if (ImportacaoJava::Importa(Pasta(), mdCfg, &m_erroImportacao))
     GravaVersaoModulo();
 }
 
@@ -166,11 +166,15 @@ void TfmTermoraVesk::AbreConfiguracao() {
   delete dlg.data();
   if (!ok)
     return;
-  // Reloading the configuration also hands the printer and the PIN pad
-  // their new settings.
+  // Reloading the configuration also hands the printer its new settings;
+  // the PIN pad is made again (unless the reload just did it), so a pad that
+  // could not be opened gets a fresh try and a new brand reaches its display.
+  const int criacoes = m_criacoesTerminal;
   CarregaConfiguracao();
   MostraDadosCredenciado();
   MostraBandeira();
+  if (m_criacoesTerminal == criacoes)
+    CriaTerminal();
 }
 
 void TfmTermoraVesk::MostraTransacoes() {

@@ -326,8 +326,9 @@ bool TfmTermoraVesk::TrataMenuSimulacao(QChar tecla) {
 //
 // Each start function resets the captured values when the operation starts
 // afresh, shows the operation's title and calls the session's step machine
-// with its first state. Operations whose machine is not written yet stop at
-// their title, out of menu mode; Escape or F1 lead back to the menus.
+// with its first state. The reprint and the phone top-up pass no machine:
+// they prepare what their machine needs (the last receipt, the operator
+// list) and start it themselves.
 
 void TfmTermoraVesk::ExecutaOperacao(const QString &titulo, bool limpa,
                                      TfmPagviaTrans::TMaquina maquina, int estado) {

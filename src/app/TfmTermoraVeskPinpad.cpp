@@ -34,6 +34,7 @@ constexpr int kF3 = 114;
 void TfmTermoraVesk::CriaTerminal() {
   FinalizaTerminal();
   m_terminalCriado = true;
+  ++m_criacoesTerminal;
   m_terminalCfg = QStringList{g_terminal_tipo, g_terminal_serial, g_terminal_vel}.join(QChar(0));
   if (g_terminal_tipo.trimmed().toUpper() != kModeloYd511)
     return;
@@ -48,7 +49,7 @@ void TfmTermoraVesk::CriaTerminal() {
   if (ptPagviaTerm->IsOpen())
     return;
   // Said once, when the pad is made; the terminal goes on with the keyboard
-  // and every later display command quietly tries the port again.
+  // while the driver quietly tries the port again.
   const QString dispositivo = TPagviaTerminal::NomeDispositivo(g_terminal_serial);
   QString porta = g_terminal_serial;
   if (!dispositivo.isEmpty() && dispositivo != porta)
@@ -109,7 +110,8 @@ void TfmTermoraVesk::SolicitaSenhaTerminal() {
 }
 
 // A pad counts as attached when its port is open: one that cannot be reached
-// takes no PIN, so the confirmations it would stand for are still asked.
+// (never opened, or unplugged since) takes no PIN, so the confirmations it
+// would stand for are still asked.
 bool TfmTermoraVesk::TerminalAtivo() const {
   return ptPagviaTerm && ptPagviaTerm->IsOpen();
 }

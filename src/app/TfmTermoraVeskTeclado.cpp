@@ -27,6 +27,13 @@ constexpr int kEscape = 27;
 constexpr int kF1 = 112;
 constexpr int kF2 = 113;
 constexpr int kF3 = 114;
+constexpr int kCapturaFone = 16;
+
+// The phone of a top-up is the area code and the number: 10 or 11 digits
+// (an empty line is not confirmed at all, as on every prompt).
+bool FoneCompleto(const QString &digitos) {
+  return digitos.isEmpty() || digitos.size() == 10 || digitos.size() == 11;
+}
 
 enum class TEco { Digitos, Valor, Fone, Cpf };
 
@@ -259,6 +266,13 @@ void TfmTermoraVesk::CapturaDado(QChar tecla) {
   const TCaptura *c = Captura(g_tipocap);
   if (!c)
     return; // no capture (a menu or a message is shown)
+  if (g_tipocap == kCapturaFone && tecla.unicode() == kEnter && !FoneCompleto(GetSoNumeros(edTexto->text()))) {
+    // the operator learns why the phone is not taken and types it again
+    AplMsg_Erro(QString::fromUtf8("Fone inválido: digite o DDD e o número, com 10 ou 11 dígitos."));
+    edTexto->clear();
+    g_fone1.clear();
+    return;
+  }
   QString valor = CapturaNumero(c->maxDigitos, tecla, c->completaEm, c->aceitaVazio);
   if (c->eco == TEco::Cpf)
     valor = valor.left(11);

@@ -12,15 +12,27 @@ const QString TChaves::kNomeArquivo = QStringLiteral("PAGVIACHAVES.INI");
 namespace {
 const QString kGrupo = QStringLiteral("Chaves");
 constexpr QFile::Permissions kSoDono = QFile::ReadOwner | QFile::WriteOwner;
+constexpr qint64 kTamanhoMaximo = 4 * 1024 * 1024;
 
 QString caminho(const QString &pasta) {
   return pasta + QLatin1Char('/') + TChaves::kNomeArquivo;
 }
 } // namespace
 
+bool TChaves::Valido(const QByteArray &dados) {
+  if (dados.contains('\0'))
+    return false;
+  for (const QByteArray &linha : dados.split('\n'))
+    if (linha.trimmed().compare("[" + kGrupo.toLatin1() + "]", Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
 QByteArray TChaves::Le(const QString &pasta, const QString &nome, const QByteArray &padrao) {
   const QString arquivo = caminho(pasta);
-  if (!QFileInfo::exists(arquivo))
+  const QFileInfo info(arquivo);
+  // only a plain file of settings size is handed to the settings reader
+  if (!info.exists() || info.isSymLink() || !info.isFile() || info.size() > kTamanhoMaximo)
     return padrao;
   QSettings ini(arquivo, QSettings::IniFormat);
   ini.beginGroup(kGrupo);

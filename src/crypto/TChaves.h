@@ -13,8 +13,13 @@ public:
 
   // The entry `nome` of [Chaves] as 8-bit (Windows-1252) text, or `padrao` when
   // the file or the entry is missing or the entry is empty (a key is never
-  // empty).
+  // empty). A file that is no settings file of a few KB (a link, a folder, a
+  // huge file) is not read: padrao then too, and Valido says it is wrong.
   static QByteArray Le(const QString &pasta, const QString &nome, const QByteArray &padrao);
+  // Whether dados (the file's bytes) are a keys file: settings text with its
+  // [Chaves] group. Requests must not leave with the built-in keys in place
+  // of a file that is there and is not one.
+  static bool Valido(const QByteArray &dados);
   // Writes the entry, creating the file readable and writable by its owner
   // only. False when the file cannot be written.
   static bool Grava(const QString &pasta, const QString &nome, const QByteArray &valor);

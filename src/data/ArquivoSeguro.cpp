@@ -1,5 +1,6 @@
 #include "data/ArquivoSeguro.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,8 @@ namespace {
 qint64 g_quedaAposBytes = -1;
 QString g_falhaNome;
 int g_falhaErro = 0;
+QString g_falhaLeituraNome;
+int g_falhaLeituraErro = 0;
 thread_local QString g_ultimoErro;
 
 bool Falha(int erro) {
@@ -33,6 +37,9 @@ bool Falha(int erro) {
   case EIO:
     g_ultimoErro = QStringLiteral("erro de leitura ou gravação no disco");
     break;
+  case ELOOP:
+    g_ultimoErro = QStringLiteral("é um link; o terminal só usa arquivos comuns na sua pasta");
+    break;
   default:
     g_ultimoErro = QString::fromLocal8Bit(std::strerror(erro));
   }
@@ -44,6 +51,12 @@ int FalhaSimulada(const QString &caminho) {
   if (g_falhaNome.isEmpty() || QFileInfo(caminho).fileName() != g_falhaNome)
     return 0;
   return g_falhaErro;
+}
+
+// A link in the file's place is refused (ELOOP) for writing as for reading.
+bool EhLink(const QString &caminho) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(caminho).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool escreveTudo(int fd, const char *p, qint64 n) {
@@ -79,7 +92,8 @@ void SincronizaPasta(const QString &pasta) {
 bool Acrescenta(const QString &caminho, const QByteArray &dados) {
   if (const int e = FalhaSimulada(caminho))
     return Falha(e);
-  const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const int fd =
+      ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0)
     return Falha(errno);
   struct stat st {};
@@ -101,7 +115,8 @@ bool GravaNoLugar(const QString &caminho, const QByteArray &dados, qint64 reserv
     return Falha(e);
   const QByteArray nome = QFile::encodeName(caminho);
   const bool novo = ::access(nome.constData(), F_OK) != 0;
-  const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int fd =
+      ::open(nome.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0)
     return Falha(errno);
   bool ok = escreveTudo(fd, dados.constData(), dados.size());
@@ -133,9 +148,146 @@ void SimulaFalha(const QString &nomeArquivo, int erro) {
   g_falhaErro = erro;
 }
 
+void SimulaFalhaLeitura(const QString &nomeArquivo, int erro) {
+  g_falhaLeituraNome = nomeArquivo;
+  g_falhaLeituraErro = erro;
+}
+
+TLeitura Le(const QString &caminho, qint64 limite, QByteArray &dados) {
+  dados.clear();
+  const QByteArray nome = QFile::encodeName(caminho);
+  struct stat st {};
+  if (::lstat(nome.constData(), &st) != 0) {
+    if (errno == ENOENT)
+      return TLeitura::Ausente;
+    Falha(errno);
+    return TLeitura::Ilegivel;
+  }
+  const auto ilegivel = [](const QString &motivo) {
+    g_ultimoErro = motivo;
+    return TLeitura::Ilegivel;
+  };
+  if (S_ISLNK(st.st_mode)) {
+    Falha(ELOOP);
+    return TLeitura::Ilegivel;
+  }
+  if (S_ISDIR(st.st_mode))
+    return ilegivel(QStringLiteral("há uma pasta no lugar do arquivo"));
+  if (!S_ISREG(st.st_mode))
+    return ilegivel(QStringLiteral("não é um arquivo comum"));
+  if (!g_falhaLeituraNome.isEmpty() && QFileInfo(caminho).fileName() == g_falhaLeituraNome) {
+    Falha(g_falhaLeituraErro);
+    return TLeitura::Ilegivel;
+  }
+  const auto grande = [&] {
+    return ilegivel(QStringLiteral("maior que %1 MB: não é um arquivo do terminal")
+                        .arg(limite / (1024 * 1024)));
+  };
+  if (st.st_size > limite)
+    return grande();
+  const int fd = ::open(nome.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    Falha(errno);
+    return TLeitura::Ilegivel;
+  }
+  // read up to one byte past the bound: a file that grew meanwhile is refused too
+  dados.resize(qsizetype(st.st_size));
+  qint64 lidos = 0;
+  char mais[4096];
+  for (;;) {
+    char *destino = lidos < dados.size() ? dados.data() + lidos : mais;
+    const size_t quanto = lidos < dados.size() ? size_t(dados.size() - lidos) : sizeof mais;
+    const ssize_t n = ::read(fd, destino, quanto);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      const int erro = errno;
+      ::close(fd);
+      dados.clear();
+      Falha(erro);
+      return TLeitura::Ilegivel;
+    }
+    if (n == 0)
+      break;
+    if (destino == mais)
+      dados.append(mais, n);
+    lidos += n;
+    if (lidos > limite) {
+      ::close(fd);
+      dados.clear();
+      return grande();
+    }
+  }
+  ::close(fd);
+  dados.truncate(qsizetype(lidos));
+  return TLeitura::Lido;
+}
+
+QString TextoIlegivel(const QString &nome, const QString &motivo) {
+  return QStringLiteral("O arquivo %1 não pôde ser lido (%2).").arg(nome, motivo);
+}
+
+namespace {
+
+// "<name>.danificado-<yyyyMMdd-HHmmss>", with "-2", "-3"... when taken: cria
+// makes the name (false with errno EEXIST when it is taken, so the next is
+// tried; never over another file).
+QString NomeAoLado(const QString &caminho, const std::function<bool(const QByteArray &)> &cria) {
+  const QString base = caminho + QStringLiteral(".danificado-") +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString destino = base;
+  for (int n = 2; n < 1000; ++n) {
+    if (cria(QFile::encodeName(destino))) {
+      SincronizaPasta(QFileInfo(caminho).absolutePath());
+      return destino;
+    }
+    if (errno != EEXIST)
+      break;
+    destino = base + QLatin1Char('-') + QString::number(n);
+  }
+  Falha(errno);
+  return QString();
+}
+
+} // namespace
+
+QString CopiaParaOLado(const QString &caminho) {
+  QByteArray dados;
+  if (Le(caminho, kLimiteDiario, dados) != TLeitura::Lido)
+    return QString();
+  return NomeAoLado(caminho, [&](const QByteArray &nome) {
+    const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+      return false;
+    const bool ok = escreveTudo(fd, dados.constData(), dados.size()) && ::fsync(fd) == 0;
+    const int erro = errno;
+    ::close(fd);
+    if (!ok) {
+      ::unlink(nome.constData());
+      errno = erro;
+    }
+    return ok;
+  });
+}
+
+QString MoveParaOLado(const QString &caminho) {
+  // link(2) never replaces: the file keeps its bytes under the new name
+  const QByteArray de = QFile::encodeName(caminho);
+  const QString destino = NomeAoLado(caminho, [&](const QByteArray &nome) {
+    return ::link(de.constData(), nome.constData()) == 0;
+  });
+  if (!destino.isEmpty()) {
+    ::unlink(de.constData());
+    SincronizaPasta(QFileInfo(caminho).absolutePath());
+  }
+  return destino;
+}
+
 bool Grava(const QString &caminho, const QByteArray &dados) {
   if (const int e = FalhaSimulada(caminho))
     return Falha(e);
+  if (EhLink(caminho))
+    return Falha(ELOOP);
   const QFileInfo info(caminho);
   const QString pasta = info.absolutePath();
   QByteArray modelo = QFile::encodeName(pasta + QLatin1Char('/') + QLatin1Char('.') +

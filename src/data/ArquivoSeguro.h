@@ -35,6 +35,35 @@ void SincronizaPasta(const QString &pasta);
 // rewrite in progress would lose its temporary file.
 int RemoveTemporarios(const QString &pasta);
 
+// Reading. The terminal's files are regular files in the terminal folder,
+// read whole: a link (even one to a good file), a folder or a device in a
+// file's place is refused, as is a file over limite bytes, before anything is
+// read. Writing refuses a link in the file's place too, so a file is never
+// followed by one function and replaced by another.
+enum class TLeitura {
+  Lido,     // dados holds the whole file
+  Ausente,  // no file of that name
+  Ilegivel, // there, but not read: UltimoErro says why
+};
+TLeitura Le(const QString &caminho, qint64 limite, QByteArray &dados);
+// The size bound of the small files (configuration, keys, lists): a few
+// times the largest real one.
+constexpr qint64 kLimitePequeno = 4 * 1024 * 1024;
+// The journal's: a record takes at most about 2.5 KB, and a terminal that
+// made 10,000 requests in a day between closings (far above any real day)
+// writes 25 MB.
+constexpr qint64 kLimiteDiario = 64 * 1024 * 1024;
+// The text for the operator about a file that is there and cannot be used:
+// "O arquivo X não pôde ser lido (motivo)."
+QString TextoIlegivel(const QString &nome, const QString &motivo);
+
+// A damaged file that must make room is moved aside, never deleted:
+// renamed to "<name>.danificado-<yyyyMMdd-HHmmss>" (and a counter when that
+// is taken) in the same folder. Returns the new name, empty on failure.
+QString MoveParaOLado(const QString &caminho);
+// The same, leaving the file where it is: a copy of its bytes, flushed.
+QString CopiaParaOLado(const QString &caminho);
+
 // Why the last failed call failed, for the operator.
 QString UltimoErro();
 
@@ -43,8 +72,11 @@ QString UltimoErro();
 // left behind, the target untouched); -1 disables it. SimulaFalha: every
 // write to a file of that name (Grava, Acrescenta, GravaNoLugar) fails with
 // the error number given, as a full disk (ENOSPC) or a read-only folder
-// (EROFS) would; an empty name disables it.
+// (EROFS) would; an empty name disables it. SimulaFalhaLeitura: the same for
+// Le, as a bad sector (EIO) or a wrong permission (EACCES) would, whoever
+// runs the test.
 void SimulaQuedaAposBytes(qint64 bytes);
 void SimulaFalha(const QString &nomeArquivo, int erro);
+void SimulaFalhaLeitura(const QString &nomeArquivo, int erro);
 
 } // namespace ArquivoSeguro

@@ -4,6 +4,7 @@
 
 #include "crypto/SenhaTerminal.h"
 #include "data/ArquivoSeguro.h"
+#include "data/TextoInteiro.h"
 
 namespace Configuracao {
 
@@ -35,10 +36,40 @@ void PreparaDataSet(TDataSet &ds) {
   DataSetTexto::InicializaClientDataSet(ds);
 }
 
-bool Carrega(const QString &pasta, TDataSet &ds) {
+bool Carrega(const QString &pasta, TDataSet &ds, QString *erro) {
   if (ds.Campos().size() != Campos().size())
     ds.DefineCampos(Campos());
-  return DataSetTexto::LerTexto(pasta, kArquivo, ds);
+  DataSetTexto::InicializaClientDataSet(ds);
+  if (erro)
+    erro->clear();
+  QByteArray dados;
+  const auto leitura = ArquivoSeguro::Le(DataSetTexto::Caminho(pasta, kArquivo),
+                                         ArquivoSeguro::kLimitePequeno, dados);
+  const auto falha = [&](const QString &motivo) {
+    if (erro)
+      *erro = ArquivoSeguro::TextoIlegivel(kArquivo, motivo);
+    return false;
+  };
+  if (leitura == ArquivoSeguro::TLeitura::Ausente)
+    return false;
+  if (leitura == ArquivoSeguro::TLeitura::Ilegivel)
+    return falha(ArquivoSeguro::UltimoErro());
+  DataSetTexto::LerBytes(dados, ds);
+  // Every field of the record, to the file's last line: a cut file would
+  // otherwise give every field after the cut its empty value (and turn
+  // checks the configuration turns off back on).
+  QByteArray chave;
+  if (ds.RecordCount() == 0 || dados.contains('\0') ||
+      DataSetTexto::SemRegistroCortado(dados, Campos().size(), chave).size() != dados.size())
+    return falha(QStringLiteral("arquivo danificado ou incompleto"));
+  return true;
+}
+
+QString Problema(const QString &pasta) {
+  TDataSet ds;
+  QString erro;
+  Carrega(pasta, ds, &erro);
+  return erro;
 }
 
 bool Salva(const QString &pasta, TDataSet &ds) {
@@ -79,9 +110,9 @@ QString EmiteNsu(const QString &pasta, bool *ok, const QString &ultimoUsado, QSt
   };
   TDataSet cfg;
   PreparaDataSet(cfg);
-  if (!Carrega(pasta, cfg) && QFile::exists(DataSetTexto::Caminho(pasta, kArquivo)))
-    return falha(
-        QStringLiteral("Não foi possível ler o arquivo de configuração (%1).").arg(kArquivo));
+  QString motivo;
+  if (!Carrega(pasta, cfg, &motivo) && !motivo.isEmpty())
+    return falha(motivo);
   cfg.Edit();
   TField campo = cfg.FieldByName(QStringLiteral("NSU"));
   int atual = campo.IsNull() ? 0 : campo.AsInteger();

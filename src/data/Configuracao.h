@@ -6,13 +6,15 @@
 #include <QVector>
 
 #include "data/TDataSet.h"
+#include "data/VersaoPrograma.h"
 
 namespace Configuracao {
 
 inline const QString kArquivo = QStringLiteral("PAGVIACONFIG.CFG");
-inline const QString kVersaoModulo = QStringLiteral("1.1.3");
-inline const QString kVersaoData = QStringLiteral("05/07/2023");
-inline const QString kVersao = QStringLiteral("Versão 1.1.3 - 05/07/2023");
+inline const QString kVersaoModulo = QStringLiteral(TERMORA_VERSAO);
+inline const QString kVersaoData = QStringLiteral(TERMORA_VERSAO_DATA);
+inline const QString kVersao =
+    QStringLiteral("Versão " TERMORA_VERSAO " - " TERMORA_VERSAO_DATA);
 inline const QString kNomeWebServPadrao = QStringLiteral("IHostPagviaServ");
 
 // The 30 fields in file order.
@@ -20,8 +22,15 @@ const QVector<TDefCampo> &Campos();
 // Defines the fields on ds, leaving it open and empty.
 void PreparaDataSet(TDataSet &ds);
 
-// Loads the file into ds (fields defined first); false when there is no file.
-bool Carrega(const QString &pasta, TDataSet &ds);
+// Loads the file into ds (fields defined first); false when there is no file
+// (erro empty) or when it cannot be used (erro says why, naming the file): it
+// cannot be read, is too big, or is not a whole record (random bytes, a cut
+// or emptied file). ds then holds the values that could be read, for the
+// configuration dialog; the file must be left as it is.
+bool Carrega(const QString &pasta, TDataSet &ds, QString *erro = nullptr);
+// Why the configuration file cannot be used; empty when it can, or when
+// there is none.
+QString Problema(const QString &pasta);
 // Posts and writes ds; false when the write failed (the old file is kept).
 bool Salva(const QString &pasta, TDataSet &ds);
 

@@ -12,6 +12,7 @@
 #include "data/ArquivoSeguro.h"
 #include "data/Regional.h"
 #include "data/TDataSet.h"
+#include "data/TextoInteiro.h"
 
 namespace {
 
@@ -161,14 +162,54 @@ void LerBytes(const QByteArray &conteudo, TDataSet &ds, QVector<QBitArray> *lido
 
 bool LerTexto(const QString &pasta, const QString &nome, TDataSet &ds) {
   InicializaClientDataSet(ds);
-  QFile f(Caminho(pasta, nome));
-  if (!f.exists() || !f.open(QIODevice::ReadOnly))
-    return false;
-  const QByteArray conteudo = f.readAll();
-  if (f.error() != QFileDevice::NoError)
+  QByteArray conteudo;
+  if (ArquivoSeguro::Le(Caminho(pasta, nome), ArquivoSeguro::kLimiteDiario, conteudo) !=
+      ArquivoSeguro::TLeitura::Lido)
     return false;
   LerBytes(conteudo, ds);
   return true;
+}
+
+namespace {
+// Start of the line holding position pos (0 when pos is before the first byte).
+qsizetype InicioLinha(const QByteArray &dados, qsizetype pos) {
+  return pos < 0 ? 0 : dados.lastIndexOf('\n', pos) + 1;
+}
+} // namespace
+
+QByteArray SemRegistroCortado(const QByteArray &dados, int campos, QByteArray &ultimaChave) {
+  ultimaChave.clear();
+  if (dados.isEmpty())
+    return dados;
+  // the lines of the last record share its five-character key
+  qsizetype fim = dados.size();
+  if (dados.endsWith('\n'))
+    --fim;
+  if (fim > 0 && dados[fim - 1] == '\r')
+    --fim;
+  const qsizetype inicioUltima = InicioLinha(dados, fim - 1);
+  const QByteArray chave = dados.mid(inicioUltima, 5);
+  qsizetype inicio = inicioUltima;
+  int linhas = 1;
+  while (inicio > 0) {
+    const qsizetype anterior = InicioLinha(dados, inicio - 2);
+    if (dados.mid(anterior, 5) != chave)
+      break;
+    inicio = anterior;
+    ++linhas;
+  }
+  const bool inteiro =
+      dados.endsWith('\n') && linhas >= campos && !dados.mid(inicio).contains('\0');
+  if (inteiro) {
+    ultimaChave = chave;
+    return dados;
+  }
+  QByteArray resto = dados.left(inicio);
+  if (!resto.isEmpty()) {
+    const qsizetype ultima = InicioLinha(resto, resto.size() - 2);
+    ultimaChave = resto.mid(ultima, 5);
+  }
+  return resto;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include "crypto/Ansi.h"
+#include "data/ArquivoSeguro.h"
 #include "data/Configuracao.h"
 
 namespace {
@@ -46,16 +47,25 @@ int g_esperaConversorMs = 30000;
 
 TArqPagviaJava::TArqPagviaJava(const QString &pasta) : m_pasta(pasta) {}
 
-void TArqPagviaJava::LerArqJavaConfig() {
+bool TArqPagviaJava::LerArqJavaConfig(QString *erro) {
   m_valores.clear();
-  QFile f(QDir(m_pasta).filePath(kArquivoConfigJava));
-  if (!f.open(QIODevice::ReadOnly))
-    return;
-  while (!f.atEnd()) {
-    QByteArray bruta = f.readLine();
-    if (bruta.isEmpty() && f.error() != QFileDevice::NoError)
-      break; // a read failure keeps what was read so far
-    while (bruta.endsWith('\n') || bruta.endsWith('\r'))
+  const auto falha = [&](const QString &motivo) {
+    if (erro)
+      *erro = motivo;
+    return false;
+  };
+  QByteArray dados;
+  switch (ArquivoSeguro::Le(QDir(m_pasta).filePath(kArquivoConfigJava),
+                            ArquivoSeguro::kLimitePequeno, dados)) {
+  case ArquivoSeguro::TLeitura::Ausente:
+    return falha(QStringLiteral("o conversor não criou o arquivo"));
+  case ArquivoSeguro::TLeitura::Ilegivel:
+    return falha(ArquivoSeguro::UltimoErro());
+  case ArquivoSeguro::TLeitura::Lido:
+    break;
+  }
+  for (QByteArray bruta : dados.split('\n')) {
+    while (bruta.endsWith('\r'))
       bruta.chop(1);
     const QString linha = Ansi::DeAnsi(bruta);
     for (const QString &chave : Chaves()) {
@@ -64,6 +74,13 @@ void TArqPagviaJava::LerArqJavaConfig() {
         m_valores[chave] = linha.mid(i + chave.size());
     }
   }
+  // Without the other edition's NSU the NSU would start again below one
+  // the host has seen.
+  bool nsu = false;
+  const int n = Valor(QStringLiteral("dados.NSU=")).trimmed().toInt(&nsu);
+  if (!nsu || n < 0)
+    return falha(QStringLiteral("o arquivo não tem o NSU da outra edição"));
+  return true;
 }
 
 QString TArqPagviaJava::NomeServicoHost(const QString &dadosHost) {
@@ -138,7 +155,9 @@ void DefineEsperaConversor(int ms) {
   g_esperaConversorMs = ms;
 }
 
-bool Importa(const QString &pasta, TDataSet &cfg) {
+bool Importa(const QString &pasta, TDataSet &cfg, QString *erro) {
+  if (erro)
+    erro->clear();
   const QDir dir(pasta);
   if (QFileInfo::exists(dir.filePath(Configuracao::kArquivo)) ||
       !QFileInfo::exists(dir.filePath(TArqPagviaJava::kArquivoPropriedades)))
@@ -159,7 +178,13 @@ bool Importa(const QString &pasta, TDataSet &cfg) {
   }
 
   TArqPagviaJava java(pasta);
-  java.LerArqJavaConfig();
+  QString motivo;
+  if (!java.LerArqJavaConfig(&motivo)) {
+    if (erro)
+      *erro = kTextoFalha.arg(motivo);
+    Configuracao::PreparaDataSet(cfg);
+    return false;
+  }
   java.GetDadosCfg(cfg);
   Configuracao::CriptoSenhaOp(pasta, java.Valor(QStringLiteral("dados.senha=")), cfg);
   return true;

@@ -22,8 +22,11 @@ public:
   // pasta: the terminal folder, where the other edition's files are looked for.
   explicit TArqPagviaJava(const QString &pasta);
 
-  // Reads "config_pagvia.cfg"; a file that cannot be opened leaves every value empty.
-  void LerArqJavaConfig();
+  // Reads "config_pagvia.cfg"; a file that cannot be read leaves every value
+  // empty. False, with erro saying why, when it cannot be read or lacks the
+  // NSU (an import without it would start the NSU again below one already
+  // used).
+  bool LerArqJavaConfig(QString *erro = nullptr);
   // Empties cfg, appends one record filled from the values read, posts it.
   void GetDadosCfg(TDataSet &cfg);
   // Service name (from the "dados.host=" value), default host address and port.
@@ -48,6 +51,13 @@ void DefineEsperaConversor(int ms);
 // "PAGVIACONFIG.CFG" and has "dadosConfig.properties". Runs the converter
 // ("java -jar <folder>/cria_arq_config_pagvia.jar", no shell), reads its
 // output and enciphers the password. True when cfg was filled (the caller
-// stamps the version and saves it).
-bool Importa(const QString &pasta, TDataSet &cfg);
+// stamps the version and saves it). An import that fails leaves cfg empty and
+// says why in erro: the caller then writes no configuration, so the import
+// runs again at the next start.
+bool Importa(const QString &pasta, TDataSet &cfg, QString *erro = nullptr);
+// The operator's text for a failed import (%1: why).
+inline const QString kTextoFalha =
+    QStringLiteral("A configuração da outra edição (config_pagvia.cfg) não pôde ser importada: "
+                   "%1. Nenhuma configuração foi criada; a importação será tentada de novo no "
+                   "próximo início.");
 } // namespace ImportacaoJava

@@ -20,7 +20,8 @@ bool TTravaPasta::Trava(const QString &pasta) {
   g_erro.clear();
   const QByteArray caminho = QFile::encodeName(QDir(pasta).filePath(kArquivo));
   // O_CLOEXEC: a program the terminal starts (an installer) does not inherit the folder.
-  const int fd = ::open(caminho.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // O_NOFOLLOW: a link in the lock's place is refused, as for every file of the folder.
+  const int fd = ::open(caminho.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     g_erro = QStringLiteral("Não foi possível abrir o arquivo de trava da pasta do terminal "
                             "(%1): %2.")

@@ -82,17 +82,32 @@ ArrayOfListaOperRecargacel Interpreta(const QByteArray &dados) {
   return lista;
 }
 
-ArrayOfListaOperRecargacel Le(const QString &pasta) {
-  QFile f(QDir(pasta).filePath(kArquivo));
-  if (!f.open(QIODevice::ReadOnly))
-    return {};
-  return Interpreta(f.readAll());
+ArrayOfListaOperRecargacel Le(const QString &pasta, QString *erro) {
+  if (erro)
+    erro->clear();
+  QByteArray dados;
+  switch (ArquivoSeguro::Le(QDir(pasta).filePath(kArquivo), ArquivoSeguro::kLimitePequeno, dados)) {
+  case ArquivoSeguro::TLeitura::Lido:
+    return Interpreta(dados);
+  case ArquivoSeguro::TLeitura::Ilegivel:
+    if (erro)
+      *erro = ArquivoSeguro::TextoIlegivel(kArquivo, ArquivoSeguro::UltimoErro());
+    break;
+  case ArquivoSeguro::TLeitura::Ausente:
+    break;
+  }
+  return {};
 }
 
 bool Grava(const QString &pasta, const ArrayOfListaOperRecargacel &lista) {
   if (lista.isEmpty())
     return false;
-  return ArquivoSeguro::Grava(QDir(pasta).filePath(kArquivo), Monta(lista));
+  const QString caminho = QDir(pasta).filePath(kArquivo);
+  QString erro;
+  Le(pasta, &erro);
+  if (!erro.isEmpty() && ArquivoSeguro::MoveParaOLado(caminho).isEmpty())
+    return false;
+  return ArquivoSeguro::Grava(caminho, Monta(lista));
 }
 
 } // namespace ArquivoListaRecargacel

@@ -21,9 +21,12 @@ QByteArray Monta(const ArrayOfListaOperRecargacel &lista);
 // The list of the file's bytes; what was read before a bad line stays.
 ArrayOfListaOperRecargacel Interpreta(const QByteArray &dados);
 
-// Reads the file of the terminal folder (empty list when missing).
-ArrayOfListaOperRecargacel Le(const QString &pasta);
-// Rewrites the file of the terminal folder; an empty list leaves it as it is.
+// Reads the file of the terminal folder (empty list when missing). erro:
+// why a file that is there cannot be read (a link, a folder, over a few MB),
+// naming it; the list is empty then.
+ArrayOfListaOperRecargacel Le(const QString &pasta, QString *erro = nullptr);
+// Rewrites the file of the terminal folder; an empty list leaves it as it
+// is. A file there that cannot be read is moved aside first, never lost.
 bool Grava(const QString &pasta, const ArrayOfListaOperRecargacel &lista);
 
 } // namespace ArquivoListaRecargacel

@@ -2,6 +2,7 @@
 // columns, on demand ("Gerar Arquivo") and at every closing, before the
 // closing empties the journal. Only the masked card number is ever written.
 #include <QDir>
+#include <QFileInfo>
 
 #include "TfmPagviaTrans.h"
 #include "crypto/Ansi.h"
@@ -46,12 +47,21 @@ QString TfmPagviaTrans::LinhaLogTransacao(const QStringList &colunas) {
 }
 
 QString TfmPagviaTrans::NomeArqLogTransFechamento(const QDateTime &quando) {
-  return QStringLiteral("Pagvia_LogTransFecham_") + quando.toString(QStringLiteral("yyMMddHHmm")) +
-         QStringLiteral(".txt");
+  return QStringLiteral("Pagvia_LogTransFecham_") +
+         quando.toString(QStringLiteral("yyMMddHHmmss")) + QStringLiteral(".txt");
 }
 
 void TfmPagviaTrans::GerarArqLogTransFechamento() {
-  GerarArquivoTransacao(NomeArqLogTransFechamento(QDateTime::currentDateTime()));
+  // The closing empties the journal: its log is the day's only record, and
+  // is never written over. A second closing in the same second (a host
+  // that says the terminal is closed already) takes a counter.
+  const QString nome = NomeArqLogTransFechamento(QDateTime::currentDateTime());
+  const QDir log(QDir(Pasta()).filePath(QStringLiteral("log")));
+  QString unico = nome;
+  for (int n = 2;
+       QFileInfo::exists(log.filePath(unico)) || QFileInfo(log.filePath(unico)).isSymLink(); ++n)
+    unico = nome.chopped(4) + QLatin1Char('_') + QString::number(n) + QStringLiteral(".txt");
+  GerarArquivoTransacao(unico);
 }
 
 bool TfmPagviaTrans::EstadoBotoes() const {

@@ -111,10 +111,13 @@ void TfmPagviaTrans::CancelamentoSaque(int p_estado) {
 }
 
 void TfmPagviaTrans::CancelamentoPagamentoConta(int p_estado) {
-  static const TDefCancelamento def{false, {"204"}, 0, [](TfmPagviaTrans &t) {
-                                      return t.CancelaPagamentoConta(t.g_nrodoc, t.g_nrofatura,
-                                                                     t.g_nsu_rede);
-                                    }};
+  // an invoice payment or a booklet payment, each by its own cancellation
+  static const TDefCancelamento def{
+      false, {"204", "209"}, 0, [](TfmPagviaTrans &t) {
+        return t.g_tipotrans == QLatin1String("209")
+                   ? t.CancelaPagamentoCarne(t.g_nrodoc, t.g_nsu_rede)
+                   : t.CancelaPagamentoConta(t.g_nrodoc, t.g_nrofatura, t.g_nsu_rede);
+      }};
   Cancelamento(WM_POS_CANCELAMENTO_PAGAMENTO_CONTA, p_estado, def);
 }
 

@@ -269,8 +269,9 @@ void TfmPagviaTrans::OpFinanceiraRecargaCelular(int p_estado) {
     return;
   switch (p_estado) {
   case 5:
-    if (OperadoraEscolhidaValida())
-      EnviaMsgEstado(WM_POS_SELECIONA_VALOR_RECARGA, 6, c);
+    // the value menu refuses a number that names no operator (an error box)
+    // and leaves the operator prompt as it was
+    EnviaMsgEstado(WM_POS_SELECIONA_VALOR_RECARGA, 6, c);
     break;
   case 6:
     // also where the phone mismatch comes back, the choices kept

@@ -2,7 +2,7 @@
 // withdrawals and the personal credit. Each case is one state: it does one
 // thing and posts one message.
 //
-// Besides the tables, three rules keep money safe here:
+// Three rules keep money safe here:
 //  - a product whose operation kind is neither credit ("C") nor debit ("D")
 //    is refused with a text before any amount is asked and never reaches the
 //    host (the catalogue would send it as something it is not);

@@ -137,7 +137,7 @@ public:
   using TMostraDividas = std::function<bool(const QString &cpf, const ArrayOfListaDividas &)>;
   void DefineMostraDividas(TMostraDividas f) { g_mostradividas = std::move(f); }
 
-  // ----- transaction log files in "log" under the working directory
+  // ----- transaction log files in "log" under the terminal folder
   void GerarArquivoTransacao(const QString &p_nomefile);
   void GerarArqLogTransFechamento();
   static QString NomeArqLogTransFechamento(const QDateTime &quando);

@@ -38,9 +38,22 @@ QString FormataCentavos(qint64 centavos) {
   return Regional::FormataValor(double(centavos) / 100.0);
 }
 
+namespace {
+
+// Cents from whole cents plus a remainder of millionths (0..9999): rounded
+// half up to four places first, then to two, as the host and the other
+// edition round a total (0,00495 -> 0,0050 -> 0,01).
+qint64 ArredondaCentavos(qint64 inteiros, qint64 restoMilionesimos) {
+  const qint64 decimosMilesimos = (restoMilionesimos + 50) / 100; // 0..100 of a cent
+  return inteiros + (decimosMilesimos >= 50 ? 1 : 0);
+}
+
+} // namespace
+
 qint64 TotalItemCentavos(qint64 quantidade, qint64 valorUnitario) {
   // thousandths x thousandths = millionths; a cent is 10000 millionths
-  return (quantidade * valorUnitario + 5000) / 10000;
+  const qint64 produto = quantidade * valorUnitario;
+  return ArredondaCentavos(produto / 10000, produto % 10000);
 }
 
 bool TotalListaCentavos(const QVector<TItemFrota> &itens, qint64 *centavos) {
@@ -59,7 +72,7 @@ bool TotalListaCentavos(const QVector<TItemFrota> &itens, qint64 *centavos) {
     if (inteiros > kMaxTotalCentavos)
       return false;
   }
-  const qint64 total = inteiros + (resto >= 5000 ? 1 : 0);
+  const qint64 total = ArredondaCentavos(inteiros, resto);
   if (total > kMaxTotalCentavos)
     return false;
   *centavos = total;

@@ -36,12 +36,14 @@ QString FormataValorUnitario(qint64 milesimos);
 // "#,##0.00": 26955 -> "269,55".
 QString FormataCentavos(qint64 centavos);
 
-// Quantity x unit price in cents, rounded half up. Both factors within their
+// Quantity x unit price in cents, rounded half up to four places and then to
+// two (0,001 x 4,950 = 0,00495 gives 0,01). Both factors within their
 // maximums, so the product fits.
 qint64 TotalItemCentavos(qint64 quantidade, qint64 valorUnitario);
 
-// The sum of quantity x unit price over the items, rounded half up once at
-// the end (not item by item). False when it would pass kMaxTotalCentavos.
+// The sum of quantity x unit price over the items, rounded as an item total
+// once at the end (not item by item). False when it would pass
+// kMaxTotalCentavos.
 bool TotalListaCentavos(const QVector<TItemFrota> &itens, qint64 *centavos);
 
 // A plate fits "XXX9999" or "XXX9X99": every character at a "9" of the mask

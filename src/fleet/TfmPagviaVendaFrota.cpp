@@ -247,6 +247,7 @@ void TfmPagviaVendaFrota::SetDadosForm(QWidget *janela, const QString &cartao,
   dbgLista->setRowCount(0);
   edNroItens->setText(QStringLiteral("0"));
   edValorTotal->setText(Frota::FormataCentavos(0));
+  CalculaItem();
   MontaGrupos(produto);
   EstadoBotoes();
 }
@@ -313,11 +314,9 @@ void TfmPagviaVendaFrota::MostraCampo(QLineEdit *ed, const TCampoMilesimos &camp
 }
 
 void TfmPagviaVendaFrota::CalculaItem() {
-  if (m_qtd.Vazio() || m_valor.Vazio())
-    edCombValorTotal->clear();
-  else
-    edCombValorTotal->setText(
-        Frota::FormataCentavos(Frota::TotalItemCentavos(m_qtd.Valor(), m_valor.Valor())));
+  // an empty field counts as zero
+  edCombValorTotal->setText(
+      Frota::FormataCentavos(Frota::TotalItemCentavos(m_qtd.Valor(), m_valor.Valor())));
 }
 
 void TfmPagviaVendaFrota::EstadoBotoes() {
@@ -342,11 +341,8 @@ bool TfmPagviaVendaFrota::TeclaPrevia(QKeyEvent *e) {
     return TeclaMilesimos(edCombQtd, m_qtd, e);
   if (foco == edCombValor)
     return TeclaMilesimos(edCombValor, m_valor, e);
-  // Enter on a button presses it rather than moving on.
-  if (EhEnter(e) && qobject_cast<QPushButton *>(foco)) {
-    static_cast<QPushButton *>(foco)->click();
-    return true;
-  }
+  // Enter moves on everywhere, on a button too (Space or the button's
+  // letter presses it).
   return TfmApl::TeclaPrevia(e);
 }
 

@@ -114,6 +114,9 @@ QVector<TLinhaCatalogo> Monta() {
         cancelaVenda),
       L("CancelaPagamentoConta", "CancelaPagamentoConta", "404", "CANCELA PAGAMENTO DE FATURA",
         kSim, kNao, {"DesfazCancelaPagamentoConta", "DESFAZ CANCELA PAGAMENTO DE FATURA"}),
+      // No card: a booklet payment names none.
+      L("CancelaPagamentoCarne", "CancelaPagamentoCarne", "408", "CANCELA PAGAMENTO DE CARNE",
+        kSim, kNao, {"DesfazCancelaPagamentoCarne", "DESFAZ CANCELA PAGAMENTO DE CARNE"}),
       L("CancelaSaqueCredito", "CancelaSaqueCredito", "405", "CANCELAMENTO DE SAQUE CREDITO", kSim,
         kNao, {"DesfazCancelaSaqueCredito", "DESFAZ CANCELA SAQUE CREDITO", true}),
       L("CancelaSaqueDebito", "CancelaSaqueDebito", "406", "CANCELAMENTO DE SAQUE DEBITO", kSim,

@@ -1,7 +1,5 @@
 #include "host/HostPagviaServ.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -52,19 +50,11 @@ QSslConfiguration ConfiguracaoSsl(const QString &pasta) {
   return ssl;
 }
 
-// Marks the call in progress and shows the hourglass for its duration.
+// Marks the call in progress for its duration.
 class TChamadaEmCurso {
 public:
-  TChamadaEmCurso() {
-    g_chamadaemcurso = true;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~TChamadaEmCurso() {
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-      QGuiApplication::restoreOverrideCursor();
-    g_chamadaemcurso = false;
-  }
+  TChamadaEmCurso() { g_chamadaemcurso = true; }
+  ~TChamadaEmCurso() { g_chamadaemcurso = false; }
 };
 
 bool Falha(QString *erro, const QString &texto) {

@@ -299,6 +299,8 @@ public:
   bool g_respondeu = false;
 
 signals:
+  // Around every ChamaHost that is sent: the screen shows that it is busy
+  // while the call waits.
   void ChamadaIniciada();
   void ChamadaTerminada();
 

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstdio>
 
 #include "data/ArquivoSeguro.h"
+#include "data/TextoInteiro.h"
 
 namespace {
 
@@ -14,48 +16,34 @@ namespace {
 // copy of the largest record (a receipt of 999 characters, the longest texts).
 constexpr qint64 kReservaPendente = 16 * 1024;
 
-// Start of the line holding position pos (0 when pos is before the first byte).
-qsizetype InicioLinha(const QByteArray &dados, qsizetype pos) {
-  return pos < 0 ? 0 : dados.lastIndexOf('\n', pos) + 1;
-}
-
-// Bytes of the file without a last record that a crash cut short: one that
-// does not end the file with a line end, holds a zero byte, or has fewer
-// lines than the record has fields. ultimaChave receives the record number
-// of the last record kept.
-QByteArray SemRegistroCortado(const QByteArray &dados, int campos, QByteArray &ultimaChave) {
-  ultimaChave.clear();
-  if (dados.isEmpty())
-    return dados;
-  // the lines of the last record share its five-character key
-  qsizetype fim = dados.size();
-  if (dados.endsWith('\n'))
-    --fim;
-  if (fim > 0 && dados[fim - 1] == '\r')
-    --fim;
-  const qsizetype inicioUltima = InicioLinha(dados, fim - 1);
-  const QByteArray chave = dados.mid(inicioUltima, 5);
-  qsizetype inicio = inicioUltima;
-  int linhas = 1;
-  while (inicio > 0) {
-    const qsizetype anterior = InicioLinha(dados, inicio - 2);
-    if (dados.mid(anterior, 5) != chave)
-      break;
-    inicio = anterior;
-    ++linhas;
+// Whether the reader leaves anything of the file out: a zero byte, a line
+// too long for any field, or a line that names no field of a record.
+bool PerdeAlgo(const QByteArray &dados, const TDataSet &ds) {
+  if (dados.contains('\0'))
+    return true;
+  QSet<QByteArray> nomes;
+  for (const TDefCampo &c : ds.Campos())
+    nomes.insert(c.nome.toLatin1());
+  qsizetype ini = 0;
+  while (ini < dados.size()) {
+    qsizetype fim = dados.indexOf('\n', ini);
+    if (fim < 0)
+      fim = dados.size();
+    const QByteArray linha = dados.mid(ini, fim - ini);
+    ini = fim + 1;
+    const QByteArray limpa = linha.trimmed();
+    if (limpa.isEmpty())
+      continue;
+    if (linha.size() > 4096 || linha.size() < 6)
+      return true;
+    const QByteArray chave = linha.left(5).trimmed();
+    bool numero = !chave.isEmpty();
+    for (char c : chave)
+      numero = numero && c >= '0' && c <= '9';
+    if (!numero || !nomes.contains(linha.mid(5, 50).trimmed()))
+      return true;
   }
-  const bool inteiro =
-      dados.endsWith('\n') && linhas >= campos && !dados.mid(inicio).contains('\0');
-  if (inteiro) {
-    ultimaChave = chave;
-    return dados;
-  }
-  QByteArray resto = dados.left(inicio);
-  if (!resto.isEmpty()) {
-    const qsizetype ultima = InicioLinha(resto, resto.size() - 2);
-    ultimaChave = resto.mid(ultima, 5);
-  }
-  return resto;
+  return false;
 }
 
 } // namespace
@@ -71,19 +59,34 @@ QByteArray TArquivoListaTrans::FormataRegistro(const TDataSet &ds, int indice, i
 }
 
 bool TArquivoListaTrans::Le(TDataSet &ds, QVector<QBitArray> *lidos) {
-  QFile f(g_caminho);
-  if (!f.exists() || !f.open(QIODevice::ReadOnly)) {
+  QByteArray dados;
+  const auto leitura = ArquivoSeguro::Le(g_caminho, ArquivoSeguro::kLimiteDiario, dados);
+  g_erro = leitura == ArquivoSeguro::TLeitura::Ilegivel
+               ? ArquivoSeguro::TextoIlegivel(QFileInfo(g_caminho).fileName(),
+                                              ArquivoSeguro::UltimoErro())
+               : QString();
+  if (leitura != ArquivoSeguro::TLeitura::Lido) {
     DataSetTexto::InicializaClientDataSet(ds);
+    if (lidos)
+      lidos->clear();
     Reinicia();
     return false;
   }
-  const QByteArray dados = f.readAll();
   QByteArray ultimaChave;
-  const QByteArray inteiros = SemRegistroCortado(dados, ds.FieldCount(), ultimaChave);
+  const QByteArray inteiros = DataSetTexto::SemRegistroCortado(dados, ds.FieldCount(), ultimaChave);
   // Nothing is left out: a record cut short still tells what it was (its NSU,
   // its type, maybe its result), and its pending copy, when there is one,
   // completes it at the start.
   DataSetTexto::LerBytes(dados, ds, lidos);
+  if (ds.RecordCount() == 0 && !dados.trimmed().isEmpty()) {
+    // bytes that hold no record at all are no journal: left as they are
+    g_erro = ArquivoSeguro::TextoIlegivel(QFileInfo(g_caminho).fileName(),
+                                          QStringLiteral("não é um diário de transações"));
+    if (lidos)
+      lidos->clear();
+    Reinicia();
+    return false;
+  }
   // What is on disk serves as the start of the next appends only when it is
   // whole and its records are numbered as this writer numbers them.
   char esperada[16];
@@ -92,6 +95,8 @@ bool TArquivoListaTrans::Le(TDataSet &ds, QVector<QBitArray> *lidos) {
   g_tamanho = dados.size();
   g_reescrever =
       inteiros.size() != dados.size() || (ds.RecordCount() > 0 && ultimaChave != esperada);
+  // a cut record or anything the reader left out stays in a copy aside
+  g_danificado = inteiros.size() != dados.size() || PerdeAlgo(dados, ds);
   return true;
 }
 
@@ -106,6 +111,7 @@ void TArquivoListaTrans::Reinicia() {
   g_registros.clear();
   g_tamanho = -1;
   g_reescrever = true;
+  g_danificado = false;
 }
 
 bool TArquivoListaTrans::ArquivoEhOEscrito() const {
@@ -118,6 +124,10 @@ bool TArquivoListaTrans::Acrescenta(const QByteArray &dados) {
 }
 
 bool TArquivoListaTrans::Reescreve(const TDataSet &ds) {
+  // what the reader left out of a damaged file stays in a copy beside it
+  if (g_danificado && ArquivoSeguro::CopiaParaOLado(g_caminho).isEmpty())
+    return false;
+  g_danificado = false;
   const int total = ds.RecordCount();
   g_registros.resize(total);
   QByteArray tudo;
@@ -169,26 +179,61 @@ bool TArquivoListaTrans::GravaRespostaPendente(const TDataSet &ds, int indice) {
                                    FormataRegistro(ds, indice, 2));
 }
 
-bool TArquivoListaTrans::LePendente(TDataSet &registro) const {
-  QFile f(QDir(g_pasta).filePath(g_nomePendente));
-  if (!f.open(QIODevice::ReadOnly))
+bool TArquivoListaTrans::LePendente(TDataSet &registro, QString *erro) const {
+  if (erro)
+    erro->clear();
+  const QString caminho = QDir(g_pasta).filePath(g_nomePendente);
+  QByteArray dados;
+  const auto leitura = ArquivoSeguro::Le(caminho, ArquivoSeguro::kLimitePequeno, dados);
+  if (leitura == ArquivoSeguro::TLeitura::Ilegivel) {
+    if (erro)
+      *erro = ArquivoSeguro::TextoIlegivel(g_nomePendente, ArquivoSeguro::UltimoErro());
+    return false;
+  }
+  if (leitura == ArquivoSeguro::TLeitura::Ausente || dados.isEmpty())
     return false;
   QByteArray ultimaChave;
-  const QByteArray inteiro = SemRegistroCortado(f.readAll(), registro.FieldCount(), ultimaChave);
-  if (inteiro.isEmpty())
-    return false;
-  DataSetTexto::LerBytes(inteiro, registro);
-  // the last whole record: the answer when it was written, else the one
-  // written before the call
-  const int n = registro.RecordCount();
-  if (n == 0)
-    return false;
-  while (registro.RecordCount() > 1) {
+  const QByteArray inteiro =
+      DataSetTexto::SemRegistroCortado(dados, registro.FieldCount(), ultimaChave);
+  if (!inteiro.isEmpty()) {
+    DataSetTexto::LerBytes(inteiro, registro);
+    // the last whole record: the answer when it was written, else the one
+    // written before the call
+    while (registro.RecordCount() > 1) {
+      registro.First();
+      registro.Delete();
+    }
     registro.First();
+    if (registro.RecordCount() == 1)
+      return true;
+  }
+  // No whole record: the one written before the call, cut short or damaged,
+  // still names its request when its NSU and type can be read; it left
+  // unanswered as far as this terminal knows, so it counts as such.
+  DataSetTexto::LerBytes(QByteArray(dados).replace('\0', ' '), registro);
+  while (registro.RecordCount() > 1) {
+    registro.Last();
     registro.Delete();
   }
   registro.First();
-  return true;
+  const auto texto = [&](const char *campo) {
+    return registro.RecordCount() == 1
+               ? registro.FieldByName(QLatin1String(campo)).AsString().trimmed()
+               : QString();
+  };
+  if (!texto("NSU").isEmpty() && !texto("TIPOTRANS").isEmpty()) {
+    // the damaged bytes stay beside it: the journal takes only what they show
+    ArquivoSeguro::CopiaParaOLado(caminho);
+    registro.Edit();
+    registro.FieldByName(QStringLiteral("RESULT")).SetAsInteger(-1);
+    registro.FieldByName(QStringLiteral("ENVIO_DESFAZ")).SetAsInteger(0);
+    registro.Post();
+    return true;
+  }
+  // nothing to go on: moved aside for whoever looks, never deleted
+  ArquivoSeguro::MoveParaOLado(caminho);
+  DataSetTexto::InicializaClientDataSet(registro);
+  return false;
 }
 
 void TArquivoListaTrans::RemovePendente() {

@@ -29,8 +29,11 @@ public:
 
   // Replaces ds's records with the file's; a last record cut short by a
   // crash keeps what it holds. lidos: as DataSetTexto::LerBytes gives it.
-  // False (ds empty) when there is no file.
+  // False (ds empty) when there is no file, or when the file is there and
+  // cannot be read (Erro() then says why, naming the file).
   bool Le(TDataSet &ds, QVector<QBitArray> *lidos = nullptr);
+  // Why the journal file could not be read at the last Le; empty when it was.
+  const QString &Erro() const { return g_erro; }
   // Writes every record of ds; false when the file could not be written.
   bool Grava(TDataSet &ds);
   // The record at indice (0-based), already written, has changed.
@@ -48,8 +51,11 @@ public:
   bool GravaRespostaPendente(const TDataSet &ds, int indice);
   // Reads the pending record into registro (fields defined by the caller):
   // the answer when one was written whole, else the record written before
-  // the call; false when there is none (or only one cut short).
-  bool LePendente(TDataSet &registro) const;
+  // the call; false when there is none. A record cut short or damaged still
+  // counts when its NSU and type can be read (as unanswered: RESULT -1); a
+  // file with nothing of the kind is moved aside. erro: why the file is there
+  // and cannot be read (false then, and the file is left alone).
+  bool LePendente(TDataSet &registro, QString *erro = nullptr) const;
   // Empties the pending file: nothing pending.
   void RemovePendente();
   // Empties the pending file and flushes it, for when the journal itself is
@@ -72,4 +78,8 @@ private:
       g_registros;       // formatted bytes of the records on disk; empty entry: not formatted yet
   qint64 g_tamanho = -1; // size of the file as last written or read; -1: unknown
   bool g_reescrever = true;
+  // The file read holds lines the reader left out (stray bytes, zero bytes):
+  // the first rewrite keeps a copy of it aside.
+  bool g_danificado = false;
+  QString g_erro;
 };

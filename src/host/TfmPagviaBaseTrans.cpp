@@ -1,8 +1,6 @@
 #include "host/TfmPagviaBaseTrans.h"
 
 #include <QCryptographicHash>
-#include <QCursor>
-#include <QGuiApplication>
 
 #include "crypto/Ansi.h"
 #include "crypto/TChaves.h"
@@ -10,34 +8,14 @@
 #include "data/ArquivoSeguro.h"
 #include "data/Configuracao.h"
 #include "data/Regional.h"
+#include "host/ArquivosTerminal.h"
 #include "host/CatalogoOperacoes.h"
 #include "host/ChavesHost.h"
+#include "host/DiarioTrans.h"
 
 namespace {
 
 const QString kTipoDesfazimento = QStringLiteral("420");
-
-// "P" marks a financial request or cancellation that got no answer.
-QString Situacao(const QString &tipotrans, int result) {
-  bool ok = false;
-  const int codigo = tipotrans.toInt(&ok);
-  if (!ok || result != -1)
-    return QString();
-  return ((codigo >= 200 && codigo <= 219) || (codigo >= 400 && codigo <= 419))
-             ? QStringLiteral("P")
-             : QString();
-}
-
-// The journal keeps one line per field: a control character from a host text
-// would end the line early and could forge the lines that follow.
-QString SemControle(const QString &s) {
-  QString r;
-  r.reserve(s.size());
-  for (QChar c : s)
-    if (c.unicode() >= 32)
-      r.append(c);
-  return r;
-}
 
 } // namespace
 
@@ -47,13 +25,12 @@ QString SemControle(const QString &s) {
 TfmPagviaBaseTrans::TfmPagviaBaseTrans(const QString &pasta, QObject *parent)
     : QObject(parent), g_pasta(pasta), g_ligacao(new TLigacaoHost(pasta, this)),
       g_relogio([] { return QDateTime::currentDateTime(); }),
-      g_arquivoLista(pasta, kArquivoListaTrans, kArquivoPendente) {
-  mdListaTrans.DefineCampos(CamposListaTrans());
-  mdListaTrans.Open();
+      g_diario(std::make_unique<DiarioTrans>(pasta, kArquivoListaTrans, kArquivoPendente)) {
+  connect(g_diario.get(), &DiarioTrans::Alterado, this, &TfmPagviaBaseTrans::ListaTransAlterada);
   Configuracao::PreparaDataSet(mdCfg);
   LerConfiguracao();
-  LerListaTransacao();
-  IncorporaPendente();
+  g_diario->Le();
+  g_diario->IncorporaPendente();
 }
 
 TfmPagviaBaseTrans::~TfmPagviaBaseTrans() {
@@ -74,13 +51,10 @@ QDateTime TfmPagviaBaseTrans::Agora() const {
 }
 
 void TfmPagviaBaseTrans::CursorEspera(bool espera) {
-  if (espera == g_cursorEspera || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+  if (espera == g_cursorEspera)
     return;
   g_cursorEspera = espera;
-  if (espera)
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  else
-    QGuiApplication::restoreOverrideCursor();
+  emit EsperaAlterada(espera);
 }
 
 QByteArray TfmPagviaBaseTrans::Chave(const QString &nome, const QByteArray &padrao) const {
@@ -127,12 +101,8 @@ QString TfmPagviaBaseTrans::EmiteNsu(QString *erro) {
   // other holder of the configuration can hand out the same number; and
   // never at or behind the last request journalled, whatever the
   // configuration says (a damaged or older copy of it).
-  QString ultimo;
-  const int iNsu = mdListaTrans.IndiceCampo("NSU");
-  for (int r = mdListaTrans.RecordCount() - 1; r >= 0 && ultimo.isEmpty(); --r)
-    ultimo = mdListaTrans.Valor(r, iNsu).toString();
   bool ok = false;
-  const QString nsu = Configuracao::EmiteNsu(g_pasta, &ok, ultimo, erro);
+  const QString nsu = Configuracao::EmiteNsu(g_pasta, &ok, g_diario->UltimoNsu(), erro);
   LerConfiguracao();
   return ok ? nsu : QString();
 }
@@ -184,9 +154,7 @@ QString TfmPagviaBaseTrans::GetCartaoDecriptoTransHex(const QString &p_cartaohex
 }
 
 QString TfmPagviaBaseTrans::FormatCartaoMascara(const QString &p_cartao) {
-  if (p_cartao.size() < 16)
-    return p_cartao;
-  return p_cartao.left(4) + QStringLiteral("XXXXXXXX") + p_cartao.mid(12);
+  return DiarioTrans::MascaraCartao(p_cartao);
 }
 
 QString TfmPagviaBaseTrans::MontaDocumentoPlanoCpf() {
@@ -242,15 +210,8 @@ int TfmPagviaBaseTrans::ErroLocal(const QString &texto) {
 }
 
 bool TfmPagviaBaseTrans::DiarioEmDia() {
-  if (!g_diarioFalhou)
+  if (g_diario->EmDia())
     return true;
-  // The pending file holds an answer the journal could not take: it must
-  // reach the journal before the pending file is used again.
-  if (GravarListaTransacao()) {
-    g_diarioFalhou = false;
-    g_arquivoLista.RemovePendente();
-    return true;
-  }
   ErroLocal(kTextoDiarioSemGravacao.arg(ArquivoSeguro::UltimoErro()));
   return false;
 }
@@ -335,6 +296,11 @@ int TfmPagviaBaseTrans::Executa(const TLinhaCatalogo &op, const QString &tipotra
     g_strresp = HostPagviaServ::kTextoErroConexao;
     return -1;
   }
+  // Nothing leaves while a file of the folder cannot be read: the journal
+  // would be written over, or the request sent with the built-in keys.
+  const QStringList problemas = ArquivosTerminal::Problemas(g_pasta, *g_diario);
+  if (!problemas.isEmpty())
+    return ErroLocal(ArquivosTerminal::kTextoIlegivel.arg(problemas.first()));
   const bool movimenta = CatalogoOperacoes::Desfazimento(tipotrans) != nullptr;
   if (movimenta && !DiarioEmDia())
     return g_result;
@@ -604,7 +570,7 @@ int TfmPagviaBaseTrans::Cancela(const TLinhaCatalogo &op, const QString &tipotra
       [this](int r) {
         // the record VerificaDadosCancelamento found before the operation
         if (r == 0)
-          MarcaTransacaoCancelada(g_recno);
+          g_diario->MarcaCancelada(g_recno);
       });
 }
 
@@ -686,6 +652,10 @@ int TfmPagviaBaseTrans::CancelaPagamentoConta(const QString &p_nrodoc, const QSt
   return Cancela("CancelaPagamentoConta", p_nrodoc, p_nsu_rede, [&] { g_nrofatura = p_nrofatura; });
 }
 
+int TfmPagviaBaseTrans::CancelaPagamentoCarne(const QString &p_nrodoc, const QString &p_nsu_rede) {
+  return Cancela("CancelaPagamentoCarne", p_nrodoc, p_nsu_rede, [] {});
+}
+
 int TfmPagviaBaseTrans::EchoTest() {
   TParametrosHost p;
   p.Define(QStringLiteral("p_codestab"), g_codloja);
@@ -764,263 +734,83 @@ void TfmPagviaBaseTrans::GravarConfiguracao() {
 // ---------------------------------------------------------------------------
 // journal
 
+static_assert(TfmPagviaBaseTrans::kDesfazImpossivel == DiarioTrans::kDesfazImpossivel);
+
+TDataSet &TfmPagviaBaseTrans::ListaTrans() {
+  return g_diario->Lista();
+}
+
 const QVector<TDefCampo> &TfmPagviaBaseTrans::CamposListaTrans() {
-  using T = TTipoCampo;
-  static const QVector<TDefCampo> campos = {
-      {"NRO", T::Integer, 0},
-      {"DATAHORA", T::DateTime, 0},
-      {"DESCTRANS", T::String, 50},
-      {"CREDENCIADO", T::String, 20},
-      {"TERMINAL", T::String, 20},
-      {"NSU", T::String, 20},
-      {"NSU_REDE", T::String, 20},
-      {"CARTAO", T::String, 20},
-      {"VALOR", T::String, 20},
-      {"PARCELA", T::String, 2},
-      {"TIPOOPER", T::String, 1},
-      {"TIPOTRANS", T::String, 3},
-      {"CODRESP", T::String, 5},
-      {"DESCRESP", T::String, 60},
-      {"CUPOM", T::String, 999},
-      {"RESULT", T::Integer, 0},
-      {"ENVIO_DESFAZ", T::Integer, 0},
-      {"SITUACAO", T::String, 1},
-      {"CARTAO_MASCARA", T::String, 20},
-      {"TRILHA2", T::String, 50},
-      {"IP", T::String, 60},
-      {"PORTA", T::String, 20},
-  };
-  return campos;
+  return DiarioTrans::Campos();
+}
+
+bool TfmPagviaBaseTrans::DiarioPendente() const {
+  return g_diario->Pendente();
 }
 
 bool TfmPagviaBaseTrans::LerListaTransacao() {
-  QVector<QBitArray> lidos;
-  const bool ok = g_arquivoLista.Le(mdListaTrans, &lidos);
-  // the file is put right at once, so it says what the terminal will do
-  if (ConfereRegistros(lidos))
-    g_arquivoLista.Grava(mdListaTrans);
-  emit ListaTransAlterada();
-  return ok;
+  return g_diario->Le();
 }
 
-bool TfmPagviaBaseTrans::GravarListaTransacao() {
-  const bool ok = g_arquivoLista.Grava(mdListaTrans);
-  emit ListaTransAlterada();
-  return ok;
-}
-
-// A money movement the terminal sent and never journalled (it stopped during
-// the call) is journalled now, unanswered, so the undo finds it.
-void TfmPagviaBaseTrans::IncorporaPendente() {
-  TDataSet pendente(CamposListaTrans());
-  if (!g_arquivoLista.LePendente(pendente))
-    return;
-  pendente.First();
-  const int iNsu = mdListaTrans.IndiceCampo("NSU");
-  const int iTipo = mdListaTrans.IndiceCampo("TIPOTRANS");
-  // The same request in the journal: its own record, or one a crash cut
-  // short before its type, which the pending copy completes.
-  int achado = -1;
-  for (int r = 0; r < mdListaTrans.RecordCount() && achado < 0; ++r)
-    if (mdListaTrans.Valor(r, iNsu) == pendente.ValorAtual(iNsu) &&
-        (mdListaTrans.Valor(r, iTipo) == pendente.ValorAtual(iTipo) ||
-         mdListaTrans.Valor(r, iTipo).toString().isEmpty()))
-      achado = r;
-  if (achado < 0 || mdListaTrans.Valor(achado, iTipo).toString().isEmpty()) {
-    const int posicao = mdListaTrans.RecNo();
-    if (achado < 0) {
-      mdListaTrans.Append();
-    } else {
-      mdListaTrans.SetRecNo(achado + 1);
-      mdListaTrans.Edit();
-      g_arquivoLista.Alterado(achado);
-    }
-    for (int c = 0; c < mdListaTrans.FieldCount(); ++c)
-      mdListaTrans.DefineValorAtual(c, pendente.ValorAtual(c));
-    SetCampoInt("NRO", mdListaTrans.RecNo());
-    mdListaTrans.Post();
-    if (posicao > 0)
-      mdListaTrans.SetRecNo(posicao);
-    if (!GravarListaTransacao()) {
-      // kept for the next start; no money request until the journal takes it
-      g_diarioFalhou = true;
-      return;
-    }
-  }
-  g_arquivoLista.RemovePendente();
-}
-
-// A record read back from a damaged journal: a money movement whose result
-// cannot be read counts as unanswered (it is undone), never as approved and
-// never as gone; a missing undo mark is no mark.
-bool TfmPagviaBaseTrans::ConfereRegistros(const QVector<QBitArray> &lidos) {
-  bool alterou = false;
-  const int iResult = mdListaTrans.IndiceCampo("RESULT");
-  const int iEnvio = mdListaTrans.IndiceCampo("ENVIO_DESFAZ");
-  const int iTipo = mdListaTrans.IndiceCampo("TIPOTRANS");
-  const int iSituacao = mdListaTrans.IndiceCampo("SITUACAO");
-  const int posicao = mdListaTrans.RecNo();
-  for (int r = 0; r < mdListaTrans.RecordCount() && r < lidos.size(); ++r) {
-    const QString tipo = mdListaTrans.Valor(r, iTipo).toString();
-    if (lidos[r].testBit(iResult) || !CatalogoOperacoes::Desfazimento(tipo))
-      continue;
-    mdListaTrans.SetRecNo(r + 1);
-    mdListaTrans.Edit();
-    mdListaTrans.DefineValorAtual(iResult, -1);
-    if (!lidos[r].testBit(iEnvio))
-      mdListaTrans.DefineValorAtual(iEnvio, 0);
-    if (mdListaTrans.ValorAtual(iSituacao).toString().isEmpty())
-      mdListaTrans.DefineValorAtual(iSituacao, Situacao(tipo, -1));
-    mdListaTrans.Post();
-    g_arquivoLista.Alterado(r);
-    alterou = true;
-  }
-  if (posicao > 0)
-    mdListaTrans.SetRecNo(posicao);
-  return alterou;
-}
-
-void TfmPagviaBaseTrans::SetCampoStr(const QString &campo, const QString &valor) {
-  if (mdListaTrans.TemCampo(campo))
-    mdListaTrans.FieldByName(campo).SetAsString(SemControle(valor));
-}
-
-void TfmPagviaBaseTrans::SetCampoInt(const QString &campo, int valor) {
-  if (mdListaTrans.TemCampo(campo))
-    mdListaTrans.FieldByName(campo).SetAsInteger(valor);
-}
-
-void TfmPagviaBaseTrans::SetCampoDataHora(const QString &campo, const QDateTime &valor) {
-  if (mdListaTrans.TemCampo(campo))
-    mdListaTrans.FieldByName(campo).SetAsDateTime(valor);
-}
-
-// The fields a request leaves in its record (all but NRO and DATAHORA).
-void TfmPagviaBaseTrans::PreencheRegistro(const QString &tipotrans, const QString &desctrans,
-                                          int result) {
-  SetCampoStr("CREDENCIADO", g_codloja);
-  SetCampoStr("TERMINAL", g_terminal);
-  SetCampoStr("NSU", g_nsu);
-  SetCampoStr("NSU_REDE", g_nsu_rede);
-  SetCampoStr("DESCTRANS", desctrans);
-  SetCampoStr("CARTAO", g_cartao);
-  SetCampoStr("CARTAO_MASCARA", FormatCartaoMascara(g_cartao));
-  SetCampoStr("VALOR", g_valor);
-  SetCampoStr("PARCELA", g_parcela);
-  SetCampoStr("TIPOOPER", g_tipooper);
-  SetCampoStr("TIPOTRANS", tipotrans);
-  SetCampoStr("CODRESP", g_codresp);
-  SetCampoStr("DESCRESP", g_strresp);
-  SetCampoStr("CUPOM", g_strcupom);
-  // track 2 never outlives the request: the field stays in the file, empty
-  SetCampoStr("TRILHA2", QString());
-  SetCampoInt("RESULT", result);
-  SetCampoInt("ENVIO_DESFAZ", 0);
+TRegistroDiario TfmPagviaBaseTrans::DadosRegistro(const QString &tipotrans,
+                                                         const QString &desctrans,
+                                                         int result) const {
+  TRegistroDiario r;
+  r.codloja = g_codloja;
+  r.terminal = g_terminal;
+  r.nsu = g_nsu;
+  r.nsu_rede = g_nsu_rede;
+  r.desctrans = desctrans;
+  r.cartao = g_cartao;
+  r.valor = g_valor;
+  r.parcela = g_parcela;
+  r.tipooper = g_tipooper;
+  r.tipotrans = tipotrans;
+  r.codresp = g_codresp;
+  r.strresp = g_strresp;
+  r.cupom = g_strcupom;
+  r.result = result;
   const QString ip = g_ligacao->g_ip;
-  SetCampoStr(
-      "IP", (!ip.isEmpty() && ip == g_ip2 ? QStringLiteral("IP2:") : QStringLiteral("IP1:")) + ip);
-  SetCampoStr("PORTA", g_porta);
-  SetCampoStr("SITUACAO", Situacao(tipotrans, result));
+  r.ip = (!ip.isEmpty() && ip == g_ip2 ? QStringLiteral("IP2:") : QStringLiteral("IP1:")) + ip;
+  r.porta = g_porta;
+  return r;
 }
 
 bool TfmPagviaBaseTrans::PreRegistraTransacao(const QString &tipotrans, const QString &desctrans) {
-  const int posicao = mdListaTrans.RecNo();
-  mdListaTrans.Append();
-  SetCampoInt("NRO", mdListaTrans.RecordCount());
-  SetCampoDataHora("DATAHORA", Agora());
-  PreencheRegistro(tipotrans, desctrans, -1);
-  mdListaTrans.Post();
-  const int indice = mdListaTrans.RecNo() - 1;
-  const bool gravou = g_arquivoLista.GravaPendente(mdListaTrans, indice);
-  if (gravou) {
-    g_registroPrevio = indice;
-  } else {
-    // the request does not leave: its record goes too
-    mdListaTrans.SetRecNo(indice + 1);
-    mdListaTrans.Delete();
-    ErroLocal(kTextoPendenteSemGravacao.arg(ArquivoSeguro::UltimoErro()));
-    CursorEspera(false);
-  }
-  if (posicao > 0)
-    mdListaTrans.SetRecNo(posicao);
-  return gravou;
+  if (g_diario->PreRegistra(DadosRegistro(tipotrans, desctrans, -1), Agora()))
+    return true;
+  ErroLocal(kTextoPendenteSemGravacao.arg(ArquivoSeguro::UltimoErro()));
+  CursorEspera(false);
+  return false;
 }
 
 void TfmPagviaBaseTrans::RegistraTransacao(const QString &tipotrans, const QString &desctrans,
                                            int result) {
-  const int posicao = mdListaTrans.RecNo();
-  const bool pendente = g_registroPrevio >= 0 && g_registroPrevio < mdListaTrans.RecordCount();
-  if (pendente) {
-    // completes the record written before the call
-    mdListaTrans.SetRecNo(g_registroPrevio + 1);
-    mdListaTrans.Edit();
-  } else {
-    mdListaTrans.Append();
-    SetCampoInt("NRO", mdListaTrans.RecordCount());
-  }
-  g_registroPrevio = -1;
-  // the time of the append, as for every record
-  SetCampoDataHora("DATAHORA", Agora());
-  PreencheRegistro(tipotrans, desctrans, result);
-  mdListaTrans.Post();
-  const int indice = mdListaTrans.RecNo() - 1;
-  // the pending copy goes only once the journal holds the answer; when the
-  // journal cannot take it, the answer joins the pending copy instead, in the
-  // room kept for it, and is journalled at the next start
-  if (GravarListaTransacao()) {
-    if (pendente)
-      g_arquivoLista.RemovePendente();
-  } else if (pendente) {
-    g_arquivoLista.GravaRespostaPendente(mdListaTrans, indice);
-    g_diarioFalhou = true;
-  }
-  if (posicao > 0)
-    mdListaTrans.SetRecNo(posicao);
+  g_diario->Registra(DadosRegistro(tipotrans, desctrans, result), Agora());
   CursorEspera(false);
 }
 
-bool TfmPagviaBaseTrans::LocalizaTransacaoDesfazer(int &recno, QString &tipotrans, QString &codloja,
-                                                   QString &terminal, QString &nsu,
-                                                   QString &nsu_rede, QString &cartao) {
-  const int iResult = mdListaTrans.IndiceCampo("RESULT");
-  const int iEnvio = mdListaTrans.IndiceCampo("ENVIO_DESFAZ");
-  const int iTipo = mdListaTrans.IndiceCampo("TIPOTRANS");
-  for (int r = 0; r < mdListaTrans.RecordCount(); ++r) {
-    const QString tipo = mdListaTrans.Valor(r, iTipo).toString();
-    if (mdListaTrans.Valor(r, iResult).toInt() != -1 ||
-        mdListaTrans.Valor(r, iEnvio).toInt() != 0 || !CatalogoOperacoes::Desfazimento(tipo))
-      continue;
-    auto valor = [&](const char *campo) {
-      return mdListaTrans.Valor(r, mdListaTrans.IndiceCampo(QLatin1String(campo))).toString();
-    };
-    recno = r + 1;
-    tipotrans = tipo;
-    codloja = g_transp_codloja = valor("CREDENCIADO");
-    terminal = g_transp_terminal = valor("TERMINAL");
-    nsu = g_transp_nsu = valor("NSU");
-    nsu_rede = g_transp_nsu_rede = valor("NSU_REDE");
-    cartao = g_transp_cartao = valor("CARTAO");
-    return true;
-  }
-  return false;
-}
-
 int TfmPagviaBaseTrans::EnviaDesfazimentoPendente() {
-  int recno = 0;
-  QString tipo, codloja, terminal, nsu, nsu_rede, cartao;
+  std::optional<DiarioTrans::TDesfazer> d;
   for (;;) {
-    if (!LocalizaTransacaoDesfazer(recno, tipo, codloja, terminal, nsu, nsu_rede, cartao))
+    d = g_diario->ProximoDesfazer();
+    if (!d)
       return 0;
+    g_transp_codloja = d->codloja;
+    g_transp_terminal = d->terminal;
+    g_transp_nsu = d->nsu;
+    g_transp_nsu_rede = d->nsu_rede;
+    g_transp_cartao = d->cartao;
     // An undo the host cannot match (no store, terminal or number to name)
     // would be refused forever and block every operation: the record is
     // marked and reported in the journal instead, and the next one is tried.
-    if (!codloja.isEmpty() && !terminal.isEmpty() && !nsu.isEmpty())
+    if (!d->codloja.isEmpty() && !d->terminal.isEmpty() && !d->nsu.isEmpty())
       break;
-    MarcaDesfazImpossivel(recno, tipo, nsu);
+    MarcaDesfazImpossivel(d->recno, d->tipotrans, d->nsu);
   }
   if (!DiarioEmDia())
     return g_result;
-  const TLinhaCatalogo &desfaz = *CatalogoOperacoes::Desfazimento(tipo);
+  const TLinhaCatalogo &desfaz = *CatalogoOperacoes::Desfazimento(d->tipotrans);
   const QString descricao = QString::fromUtf8(desfaz.descDesfaz);
   LimpaListasHost();
   if (!IniciaTransacao())
@@ -1032,24 +822,20 @@ int TfmPagviaBaseTrans::EnviaDesfazimentoPendente() {
   // (the card in clear, not as the session's token), and the host NSU of the
   // record when it has one, else the NSU the terminal sent it under: an
   // unanswered request has no host NSU.
-  const QString referencia = desfaz.desfazPorNsuRede && !nsu_rede.isEmpty() ? nsu_rede : nsu;
+  const QString referencia = desfaz.desfazPorNsuRede && !d->nsu_rede.isEmpty() ? d->nsu_rede : d->nsu;
   const int result = ChamaHost(QString::fromLatin1(desfaz.desfaz), nullptr,
-                               {{"p_codestab", codloja},
-                                {"p_terminal", terminal},
-                                {"p_cartao", cartao},
+                               {{"p_codestab", d->codloja},
+                                {"p_terminal", d->terminal},
+                                {"p_cartao", d->cartao},
                                 {"p_nsu_rx", referencia}});
   if (result == 0)
-    MarcaDesfazEnviado(recno);
+    g_diario->MarcaDesfazEnviado(d->recno);
   RegistraTransacao(kTipoDesfazimento, descricao, result);
   return result;
 }
 
 void TfmPagviaBaseTrans::MarcaDesfazImpossivel(int recno, const QString &tipo, const QString &nsu) {
-  mdListaTrans.SetRecNo(recno);
-  mdListaTrans.Edit();
-  SetCampoInt("ENVIO_DESFAZ", kDesfazImpossivel);
-  mdListaTrans.Post();
-  g_arquivoLista.Alterado(recno - 1);
+  g_diario->MarcaDesfazImpossivel(recno);
   // the report: a "420" entry of no request, with the reason
   const QString nsuAntes = g_nsu, codresp = g_codresp, strresp = g_strresp;
   g_nsu.clear();
@@ -1065,75 +851,25 @@ void TfmPagviaBaseTrans::MarcaDesfazImpossivel(int recno, const QString &tipo, c
   g_strresp = strresp;
 }
 
-void TfmPagviaBaseTrans::MarcaDesfazEnviado(int recno) {
-  if (recno < 1 || recno > mdListaTrans.RecordCount())
-    return;
-  mdListaTrans.SetRecNo(recno);
-  mdListaTrans.Edit();
-  SetCampoInt("ENVIO_DESFAZ", 1);
-  SetCampoStr("SITUACAO", QStringLiteral("N"));
-  mdListaTrans.Post();
-  g_arquivoLista.Alterado(recno - 1);
-}
-
-void TfmPagviaBaseTrans::MarcaTransacaoCancelada(int recno) {
-  if (recno < 1 || recno > mdListaTrans.RecordCount())
-    return;
-  mdListaTrans.SetRecNo(recno);
-  mdListaTrans.Edit();
-  SetCampoStr("SITUACAO", QStringLiteral("C"));
-  mdListaTrans.Post();
-  g_arquivoLista.Alterado(recno - 1);
-}
-
 bool TfmPagviaBaseTrans::VerificaDadosCancelamento() {
-  const int posicao = mdListaTrans.RecNo();
-  bool achou = false;
-  for (mdListaTrans.First(); !mdListaTrans.Eof(); mdListaTrans.Next()) {
-    auto campo = [this](const char *nome) { return mdListaTrans.FieldByName(QLatin1String(nome)); };
-    const QString tipotrans = campo("TIPOTRANS").AsString();
-    QString cartao = campo("CARTAO").AsString();
-    // sales and bill payments are found by their NSU alone
-    static const QStringList semCartao = {"200", "201", "202", "203", "204"};
-    if (semCartao.contains(tipotrans) || (!g_nrodoc.isEmpty() && g_cartao.isEmpty()))
-      cartao.clear();
-    if (campo("RESULT").AsInteger() == 0 && !campo("RESULT").IsNull() &&
-        campo("NSU").AsString() == g_nrodoc && (cartao.isEmpty() || cartao == g_cartao) &&
-        campo("SITUACAO").AsString() != QLatin1String("C") &&
-        CatalogoOperacoes::Cancelavel(tipotrans)) {
-      // only the record found gives its values to the operation
-      g_tipotrans = tipotrans;
-      g_nsu_rede = campo("NSU_REDE").AsString();
-      g_valor = campo("VALOR").AsString();
-      g_recno = mdListaTrans.RecNo();
-      achou = true;
-      break;
-    }
+  DiarioTrans::TCancelamento c;
+  const bool achou = g_diario->LocalizaCancelamento(g_nrodoc, g_cartao, c);
+  // only the record found gives its values to the operation
+  if (achou) {
+    g_tipotrans = c.tipotrans;
+    g_nsu_rede = c.nsu_rede;
+    g_valor = c.valor;
+    g_recno = c.recno;
   }
-  if (posicao > 0)
-    mdListaTrans.SetRecNo(posicao);
   return achou;
 }
 
 bool TfmPagviaBaseTrans::VerificaAbertura() {
-  const int iTipo = mdListaTrans.IndiceCampo("TIPOTRANS");
-  const int iResult = mdListaTrans.IndiceCampo("RESULT");
-  for (int r = 0; r < mdListaTrans.RecordCount(); ++r)
-    if (mdListaTrans.Valor(r, iTipo).toString() == QLatin1String("000") &&
-        !mdListaTrans.Valor(r, iResult).isNull() && mdListaTrans.Valor(r, iResult).toInt() == 0)
-      return true;
-  return false;
+  return g_diario->TemAbertura();
 }
 
 void TfmPagviaBaseTrans::LimparListaTransacao() {
-  // the pending copy goes durably first: the journal no longer vouches for it
-  g_arquivoLista.EsvaziaPendente();
-  DataSetTexto::InicializaClientDataSet(mdListaTrans);
-  g_arquivoLista.Reinicia();
-  g_registroPrevio = -1;
-  // an answer kept in the pending file went with it: the closing settled it
-  if (GravarListaTransacao())
-    g_diarioFalhou = false;
+  g_diario->Esvazia();
 }
 
 void TfmPagviaBaseTrans::FinalizaForm() {

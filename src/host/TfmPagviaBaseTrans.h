@@ -1,6 +1,6 @@
 #pragma once
-// The request frame, the catalogue of host operations and the transaction
-// journal with the undo of unanswered requests.
+// The request frame and the catalogue of host operations, over the
+// transaction journal (DiarioTrans) with the undo of unanswered requests.
 //
 // Every public operation of the catalogue is one host request: it undoes the
 // oldest unanswered money movement first when it must, issues a fresh NSU,
@@ -23,7 +23,11 @@
 #include "host/CatalogoOperacoes.h"
 #include "host/ContextoOperacao.h"
 #include "host/HostPagviaServ.h"
-#include "host/TArquivoListaTrans.h"
+
+#include <memory>
+
+class DiarioTrans;
+struct TRegistroDiario;
 
 // The values of the operation under way are the session's own (the
 // ContextoOperacao it derives from): the machines and the request table use
@@ -193,6 +197,7 @@ public:
                                const QString &p_nsu_rede);
   int CancelaPagamentoConta(const QString &p_nrodoc, const QString &p_nrofatura,
                             const QString &p_nsu_rede);
+  int CancelaPagamentoCarne(const QString &p_nrodoc, const QString &p_nsu_rede);
 
   // The link alone: no NSU, no journal.
   int EchoTest();
@@ -206,13 +211,15 @@ public:
   void LimparListaTransacao();
   void LerConfiguracao();
   void GravarConfiguracao();
-  TDataSet &ListaTrans() { return mdListaTrans; }
+  // The journal itself (host/DiarioTrans.h); the functions below forward to it.
+  DiarioTrans &Diario() { return *g_diario; }
+  TDataSet &ListaTrans();
   static const QVector<TDefCampo> &CamposListaTrans();
 
   // Reads the journal file again (another holder may have written it).
   // The journal file lacks an answer that only the pending file keeps: the
   // journal in memory is the true one until the file takes it.
-  bool DiarioPendente() const { return g_diarioFalhou; }
+  bool DiarioPendente() const;
   bool LerListaTransacao();
   void FinalizaForm();
 
@@ -221,6 +228,9 @@ signals:
   void GerarArquivo();
   // The journal in memory was read or written again.
   void ListaTransAlterada();
+  // A transaction started (true) or ended (false): the screen shows that it
+  // is busy in between.
+  void EsperaAlterada(bool espera);
 
 protected:
   // ----- the terminal's identity, re-read from the configuration before
@@ -286,36 +296,19 @@ private:
   void RecebeParametros(const TParametrosHost &p);
 
   // journal
-  bool GravarListaTransacao();
-  void IncorporaPendente();
-  // true when a record was put right
-  bool ConfereRegistros(const QVector<QBitArray> &lidos);
   // false (local error set) when the record could not be kept: the request must not leave
   bool PreRegistraTransacao(const QString &tipotrans, const QString &desctrans);
   void RegistraTransacao(const QString &tipotrans, const QString &desctrans, int result);
-  void PreencheRegistro(const QString &tipotrans, const QString &desctrans, int result);
-  void SetCampoStr(const QString &campo, const QString &valor);
-  void SetCampoInt(const QString &campo, int valor);
-  void SetCampoDataHora(const QString &campo, const QDateTime &valor);
-  bool LocalizaTransacaoDesfazer(int &recno, QString &tipotrans, QString &codloja,
-                                 QString &terminal, QString &nsu, QString &nsu_rede,
-                                 QString &cartao);
+  // the journal record of the request in the fields
+  TRegistroDiario DadosRegistro(const QString &tipotrans, const QString &desctrans,
+                                int result) const;
   int EnviaDesfazimentoPendente();
-  void MarcaDesfazEnviado(int recno);
   void MarcaDesfazImpossivel(int recno, const QString &tipo, const QString &nsu);
-  void MarcaTransacaoCancelada(int recno);
 
   QString g_pasta;
   TLigacaoHost *g_ligacao;
   std::function<QDateTime()> g_relogio;
   TDataSet mdCfg;
-  TDataSet mdListaTrans;
-  TArquivoListaTrans g_arquivoLista;
-  // The record written before the call of a money-moving request; the
-  // journal entry after the call completes it.
-  int g_registroPrevio = -1;
-  // A journal write failed: the pending file holds an answer the journal has
-  // not taken yet.
-  bool g_diarioFalhou = false;
+  std::unique_ptr<DiarioTrans> g_diario;
   bool g_cursorEspera = false;
 };

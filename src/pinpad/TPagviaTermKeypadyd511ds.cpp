@@ -12,6 +12,7 @@ constexpr char kModoSenha = static_cast<char>(0x82);
 TPagviaTermKeypadyd511ds::TPagviaTermKeypadyd511ds(TPostaTecla posta, const QString &porta,
                                                    int baud)
     : TPagviaTerminal(std::move(posta), porta, baud) {
+  MensagemInicial();
   Inicia();
 }
 

@@ -39,14 +39,24 @@ TPagviaTerminal::TPagviaTerminal(TPostaTecla posta, const QString &porta, int ba
         m_ritmo = new QTimer(m_contexto);
         m_ritmo->setSingleShot(true);
         QObject::connect(m_ritmo, &QTimer::timeout, m_contexto, [this] { EntregaTecla(); });
+        m_reabre = new QTimer(m_contexto);
+        m_reabre->setInterval(kReaberturaMs);
+        QObject::connect(m_reabre, &QTimer::timeout, m_contexto, [this] { Reabre(); });
         QObject::connect(m_serial, &QSerialPort::errorOccurred, m_contexto,
                          [this](QSerialPort::SerialPortError e) {
-                           // The device went away (a pad unplugged): the port
-                           // closes and the next display command reopens it.
-                           if (e == QSerialPort::ResourceError && m_serial->isOpen()) {
-                             DefineErro(m_serial->errorString());
-                             CloseCom();
-                           }
+                           // On an open port these mean the device went away:
+                           // a pad unplugged reads as an error or as end of
+                           // data again and again. The port is closed once
+                           // the port's own handler has returned, since that
+                           // handler may still touch the port.
+                           if (!m_serial->isOpen() ||
+                               (e != QSerialPort::ResourceError && e != QSerialPort::ReadError &&
+                                e != QSerialPort::WriteError))
+                             return;
+                           const QString motivo = m_serial->errorString();
+                           QMetaObject::invokeMethod(
+                               m_contexto, [this, motivo] { PortaPerdida(motivo); },
+                               Qt::QueuedConnection);
                          });
         OpenCom();
       },
@@ -63,6 +73,8 @@ void TPagviaTerminal::Inicia() {
         QObject::connect(m_serial, &QSerialPort::readyRead, m_contexto, [this] { LePorta(); });
         if (m_serial->bytesAvailable() > 0)
           LePorta();
+        if (!m_serial->isOpen() && !NomeDispositivo(m_porta).isEmpty() && m_baud > 0)
+          m_reabre->start();
       },
       true);
 }
@@ -104,13 +116,18 @@ QString TPagviaTerminal::DicaPorta() {
 }
 
 QString TPagviaTerminal::Error() const {
-  QMutexLocker trava(&m_mutexErro);
+  QMutexLocker trava(&m_mutex);
   return m_erro;
 }
 
 void TPagviaTerminal::DefineErro(const QString &erro) {
-  QMutexLocker trava(&m_mutexErro);
+  QMutexLocker trava(&m_mutex);
   m_erro = erro;
+}
+
+QString TPagviaTerminal::Bandeira() const {
+  QMutexLocker trava(&m_mutex);
+  return m_bandeira;
 }
 
 // ------------------------------------------------------------ main thread
@@ -148,7 +165,10 @@ void TPagviaTerminal::MsgDisplay(const QString &linha1, const QString &linha2, i
 }
 
 void TPagviaTerminal::InicializaTerminal(const QString &bandeira) {
-  m_bandeira = bandeira;
+  {
+    QMutexLocker trava(&m_mutex);
+    m_bandeira = bandeira;
+  }
   MensagemInicial();
 }
 
@@ -189,10 +209,11 @@ void TPagviaTerminal::Finaliza() {
         }
         CloseCom();
         m_senha = false;
-        delete m_contexto; // with the port and the timer, in their own thread
+        delete m_contexto; // with the port and the timers, in their own thread
         m_contexto = nullptr;
         m_serial = nullptr;
         m_ritmo = nullptr;
+        m_reabre = nullptr;
       },
       true);
   m_thread->quit();
@@ -242,6 +263,7 @@ bool TPagviaTerminal::OpenCom() {
   m_serial->clearError();
   DefineErro(QString());
   m_aberta = true;
+  m_reabre->stop();
   return true;
 }
 
@@ -255,7 +277,26 @@ void TPagviaTerminal::Escreve(const QByteArray &bytes) {
   if (!OpenCom())
     return;
   if (m_serial->write(bytes) != bytes.size())
-    DefineErro(m_serial->errorString());
+    PortaPerdida(m_serial->errorString());
+}
+
+// The pad went away: the port is closed (so the line's events stop at once),
+// the keypad's password mode is gone with it, and the same port is tried
+// again until the pad answers. Keys read before the loss still go out.
+void TPagviaTerminal::PortaPerdida(const QString &motivo) {
+  if (!m_serial->isOpen())
+    return;
+  DefineErro(motivo);
+  CloseCom();
+  m_senha = false;
+  m_reabre->start();
+}
+
+void TPagviaTerminal::Reabre() {
+  if (m_finalizado.load() || !OpenCom())
+    return;
+  m_senha = false;
+  MensagemInicial();
 }
 
 void TPagviaTerminal::LePorta() {

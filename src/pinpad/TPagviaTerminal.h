@@ -18,6 +18,12 @@
 // read meanwhile wait in a queue of kMaxTeclasFila and any beyond are
 // dropped. A stuck key or line noise therefore reaches the window at a
 // bounded rate and can never flood it.
+//
+// A pad that goes away (a cable pulled, an adapter unplugged) is noticed by
+// the port's own events: a read error, a hang-up or end of data, a failed
+// write. The port is closed at once, the pad no longer counts as open, and
+// while it stays closed the driver tries the same port again every
+// kReaberturaMs; the pad that answers gets the welcome screen.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QMutex>
@@ -39,10 +45,12 @@ public:
 
   static constexpr int kMaxTeclasFila = 16;
   static constexpr int kIntervaloTeclasMs = 20;
+  static constexpr int kReaberturaMs = 2000;
 
   // porta: "COM1".."COM9" or a device path (NomeDispositivo); baud: line speed.
-  // Opens the port (a failure leaves it closed; see Error). A model starts
-  // reading (Inicia) once it is whole, since reading calls ConverteTecla.
+  // Opens the port (a failure leaves it closed; see Error). A model shows its
+  // welcome screen and starts reading (Inicia) once it is whole, since
+  // reading calls ConverteTecla and reopening calls MensagemInicial.
   TPagviaTerminal(TPostaTecla posta, const QString &porta, int baud);
   // A model calls Finaliza in its own destructor, for the same reason.
   virtual ~TPagviaTerminal();
@@ -59,7 +67,8 @@ public:
   static QString DicaPorta();
 
   // Serial side. Every display command opens the port first when it is
-  // closed, so a pad plugged in later is found by the next command.
+  // closed, so a pad plugged in later is found by the next command (or by
+  // the next try of the driver itself, whichever comes first).
   void WriteCom(const QByteArray &bytes);
   void MsgDisplay(const QString &linha1, const QString &linha2, int largura);
   // Stops reading, clears the display and closes the port; later commands
@@ -95,13 +104,15 @@ protected:
   // Queues bytes for the port; senha, when not -1, is the password mode the
   // keypad is in once they are sent.
   void Envia(const QByteArray &bytes, int senha = -1);
-  const QString &Bandeira() const { return m_bandeira; }
+  QString Bandeira() const;
 
 private:
   // These run in the driver's thread.
   bool OpenCom();
   void CloseCom();
   void Escreve(const QByteArray &bytes);
+  void PortaPerdida(const QString &motivo);
+  void Reabre();
   void LePorta();
   void EntregaTecla();
   void DefineErro(const QString &erro);
@@ -110,11 +121,11 @@ private:
   TPostaTecla m_posta;
   QString m_porta;
   int m_baud;
-  QString m_bandeira;
   std::unique_ptr<QThread> m_thread;
   QObject *m_contexto = nullptr; // lives in m_thread; parent of the port
   QSerialPort *m_serial = nullptr;
   QTimer *m_ritmo = nullptr;
+  QTimer *m_reabre = nullptr; // runs while a usable port name stays closed
   std::deque<int> m_fila;
   QElapsedTimer m_desdeTecla; // since the last key left
   std::atomic<bool> m_aberta{false};
@@ -122,6 +133,7 @@ private:
   std::atomic<bool> m_teclaFora{false};
   std::atomic<bool> m_finalizado{false};
   std::atomic<int> m_descartadas{0};
-  mutable QMutex m_mutexErro;
-  QString m_erro; // guarded by m_mutexErro
+  mutable QMutex m_mutex;
+  QString m_erro; // guarded by m_mutex
+  QString m_bandeira; // guarded by m_mutex: the driver's thread shows it on reopening
 };

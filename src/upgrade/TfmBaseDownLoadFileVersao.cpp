@@ -12,11 +12,13 @@
 #include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "data/ArquivoSeguro.h"
 #include "data/NomeArquivo.h"
+#include "upgrade/AssinaturaInstalador.h"
 #include "upgrade/TBindStatusCallback.h"
 #include "upgrade/VersaoUpgrade.h"
 
@@ -26,7 +28,21 @@ namespace {
 constexpr int kTempoSemDadosMs = 30000;
 // No installer is anywhere near this size: a larger answer is not one.
 constexpr qint64 kTamanhoMaximo = qint64(1) << 30;
-constexpr qint64 kTamanhoMaximoResumo = 4096;
+// The digest and the signature are one short line each.
+constexpr qint64 kTamanhoMaximoTexto = 4096;
+
+// "<64 hexadecimal digits>  <file name>", as the usual tools write it.
+bool LeResumo(const QByteArray &corpo, QByteArray &resumo) {
+  const QByteArray primeiro = corpo.simplified().split(' ').value(0).toLower();
+  static const QByteArray hex = "0123456789abcdef";
+  if (primeiro.size() != 64)
+    return false;
+  for (char c : primeiro)
+    if (!hex.contains(c))
+      return false;
+  resumo = primeiro;
+  return true;
+}
 
 QString S(const char *t) {
   return QString::fromUtf8(t);
@@ -171,8 +187,9 @@ TfmBaseDownLoadFileVersao::TResultado TfmBaseDownLoadFileVersao::Termina(TResult
   setWindowModality(Qt::NonModal);
   // A check that stopped for a reason the operator must know leaves the
   // window up, saying why; every other ending closes it.
-  const bool explica = r == TResultado::SemResumo || r == TResultado::ResumoDiferente ||
-                       r == TResultado::SemInstalador || r == TResultado::FalhaInstalador;
+  const bool explica = r != TResultado::SemEndereco && r != TResultado::FalhaConsulta &&
+                       r != TResultado::VersaoAtual && r != TResultado::FalhaDownload &&
+                       r != TResultado::Instalado;
   if (explica) {
     hide(); // modality changes only take effect on the next show
     show();
@@ -183,7 +200,105 @@ TfmBaseDownLoadFileVersao::TResultado TfmBaseDownLoadFileVersao::Termina(TResult
   return r;
 }
 
+TfmBaseDownLoadFileVersao::TResultado
+TfmBaseDownLoadFileVersao::Recusa(TResultado r, const QString &msg1, const QString &msg2) {
+  Mensagem(S("Instalação cancelada: ") + msg1, msg2);
+  return Termina(r);
+}
+
+namespace {
+// The host's name as the window shows it: one line, not too long.
+QString NomeVisivel(const QString &nome) {
+  QString v = nome.left(120);
+  for (QChar &c : v)
+    if (c.unicode() < 32 || c.unicode() == 127)
+      c = QLatin1Char('?');
+  return v;
+}
+
+// Removes the file at a path when it goes out of scope, unless kept.
+struct TArquivoProvisorio {
+  QString caminho;
+  ~TArquivoProvisorio() {
+    if (!caminho.isEmpty())
+      QFile::remove(caminho);
+  }
+};
+} // namespace
+
+TfmBaseDownLoadFileVersao::TResultado TfmBaseDownLoadFileVersao::ConfereNome() {
+  // The name becomes a file in the downloads folder and part of the
+  // installer program's argument: a plain file name, and never one that could
+  // stand for a terminal file or a device should it ever reach another folder.
+  const char *motivo = nullptr;
+  if (!NomeArquivo::Simples(g_setup_dowload))
+    motivo = "não é um nome simples de arquivo.";
+  else if (NomeArquivo::DoTerminal(g_setup_dowload))
+    motivo = "é o nome de um arquivo do terminal.";
+  else if (NomeArquivo::Dispositivo(g_setup_dowload))
+    motivo = "é o nome de um dispositivo do Windows.";
+  if (!motivo)
+    return TResultado::Nenhum;
+  return Recusa(TResultado::NomeInvalido,
+                S("o nome do arquivo de instalação enviado pelo autorizador não é aceito."),
+                QLatin1Char('"') + NomeVisivel(g_setup_dowload) + S("\" ") + S(motivo) +
+                    S(" Nada foi baixado."));
+}
+
+TfmBaseDownLoadFileVersao::TResultado
+TfmBaseDownLoadFileVersao::ConfereChaves(QList<QByteArray> &chaves) {
+  using A = AssinaturaInstalador::TChaves;
+  const A lidas = AssinaturaInstalador::LeChaves(Pasta());
+  const QString arquivo = S("o arquivo de chaves ") + AssinaturaInstalador::kArquivoChaves;
+  const QString nada = S("Nada foi baixado.");
+  switch (lidas.estado) {
+  case A::Lidas:
+    chaves = lidas.chaves;
+    return TResultado::Nenhum;
+  case A::SemArquivo:
+    return Recusa(TResultado::SemChaves, arquivo + S(" não foi encontrado na pasta do terminal."),
+                  nada);
+  case A::Ilegivel:
+    return Recusa(TResultado::ChavesIlegiveis, arquivo + S(" não pôde ser lido."), nada);
+  case A::Malformado:
+    break;
+  }
+  return Recusa(TResultado::ChavesInvalidas,
+                lidas.linha > 0 ? arquivo + S(" está malformado (linha %1).").arg(lidas.linha)
+                                : arquivo + S(" não contém nenhuma chave."),
+                nada);
+}
+
+QString TfmBaseDownLoadFileVersao::PreparaPasta() {
+  // Readable and writable by the terminal's user only; a link in its place
+  // would send the download elsewhere.
+  const QString caminho = QDir(Pasta()).filePath(kPastaAtualizacao);
+  const QFileInfo info(caminho);
+  const auto dono = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+  if (info.isSymLink() || (info.exists() && !info.isDir()))
+    return {};
+  if (!info.exists() && !QDir(Pasta()).mkdir(kPastaAtualizacao, dono))
+    return {};
+  if (!QFile::setPermissions(caminho, dono))
+    return {};
+  return caminho;
+}
+
+void TfmBaseDownLoadFileVersao::LimpaPasta() {
+  // Whatever an earlier check left: a download cut by a crash, an installer
+  // refused or never started. Each check downloads afresh.
+  const QString caminho = QDir(Pasta()).filePath(kPastaAtualizacao);
+  const QFileInfo info(caminho);
+  if (info.isSymLink() || !info.isDir())
+    return;
+  const QFileInfoList restos =
+      QDir(caminho).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QFileInfo &resto : restos)
+    QFile::remove(resto.filePath());
+}
+
 TfmBaseDownLoadFileVersao::TResultado TfmBaseDownLoadFileVersao::ExecutaVerificacao() {
+  LimpaPasta();
   if (g_cfg_ip.isEmpty() || g_cfg_porta.isEmpty())
     return Termina(TResultado::SemEndereco);
   if (ConsultaVersaoUpgrade(g_http_arquivo, g_setup_dowload, g_versao_host, g_chave_cripto,
@@ -191,55 +306,109 @@ TfmBaseDownLoadFileVersao::TResultado TfmBaseDownLoadFileVersao::ExecutaVerifica
     return Termina(TResultado::FalhaConsulta);
   if (VerVersao(g_setup_dowload))
     return Termina(TResultado::VersaoAtual);
-  // The name becomes a file in the terminal folder and an argument of the
-  // installer program: nothing but a plain file name will do.
-  if (!NomeArquivo::Simples(g_setup_dowload))
-    return Termina(TResultado::NomeInvalido);
+  if (const TResultado r = ConfereNome(); r != TResultado::Nenhum)
+    return r;
   const QUrl origem(g_http_arquivo + g_setup_dowload);
   if (!origem.isValid() ||
       (origem.scheme() != QLatin1String("http") && origem.scheme() != QLatin1String("https")))
     return Termina(TResultado::FalhaDownload);
+  // Without a trusted key nothing could be installed: no download either.
+  QList<QByteArray> chaves;
+  if (const TResultado r = ConfereChaves(chaves); r != TResultado::Nenhum)
+    return r;
 
   // While the download runs the operator cannot start anything else.
   setWindowModality(Qt::ApplicationModal);
   show();
   raise();
   Mensagem(S("Baixando o arquivo de instalação"), S("Aguarde..."));
-  const QString destino = QDir(Pasta()).filePath(g_setup_dowload);
-  QString erro;
-  if (!Baixa(origem, destino, erro))
+  const QString pasta = PreparaPasta();
+  if (pasta.isEmpty())
+    return Termina(TResultado::FalhaDownload);
+  QTemporaryFile baixando(QDir(pasta).filePath(QStringLiteral(".baixando.XXXXXX")));
+  if (!baixando.open())
+    return Termina(TResultado::FalhaDownload);
+  baixando.setAutoRemove(false);
+  TArquivoProvisorio provisorio{baixando.fileName()};
+  const bool baixou = Baixa(origem, baixando);
+  baixando.close();
+  if (!baixou || baixando.error() != QFileDevice::NoError)
     return Termina(TResultado::FalhaDownload);
 
-  QByteArray publicado;
-  if (!BaixaResumo(QUrl(origem.toString() + kSufixoResumo), publicado)) {
-    Mensagem(S("Instalação cancelada: o resumo SHA-256 do arquivo não foi encontrado em ") +
-                 origem.toString() + kSufixoResumo + QStringLiteral("."),
-             S("O arquivo baixado foi mantido e não foi executado: ") + g_setup_dowload);
-    return Termina(TResultado::SemResumo);
-  }
-  QFile arquivo(destino);
-  QCryptographicHash sha(QCryptographicHash::Sha256);
-  if (!arquivo.open(QIODevice::ReadOnly) || !sha.addData(&arquivo) ||
-      sha.result().toHex() != publicado) {
-    Mensagem(S("Instalação cancelada: o arquivo baixado não confere com o resumo SHA-256 "
-               "publicado."),
-             S("O arquivo baixado foi mantido e não foi executado: ") + g_setup_dowload);
-    return Termina(TResultado::ResumoDiferente);
-  }
-  return Termina(Instala(g_setup_dowload));
+  // The closed file is checked, and that same file, renamed, is handed over.
+  if (const TResultado r = ConfereArquivo(provisorio.caminho, origem, chaves);
+      r != TResultado::Nenhum)
+    return r;
+  const QString destino = QDir(pasta).filePath(g_setup_dowload);
+  QFile::remove(destino);
+  if (!QFile::rename(provisorio.caminho, destino))
+    return Termina(TResultado::FalhaDownload);
+  provisorio.caminho.clear();
+  ArquivoSeguro::SincronizaPasta(pasta);
+  return Termina(Instala(g_setup_dowload, destino));
 }
 
-bool TfmBaseDownLoadFileVersao::Baixa(const QUrl &origem, const QString &destino, QString &erro) {
+TfmBaseDownLoadFileVersao::TResultado
+TfmBaseDownLoadFileVersao::ConfereArquivo(const QString &caminho, const QUrl &origem,
+                                          const QList<QByteArray> &chaves) {
+  const QString apagado =
+      S("O arquivo baixado foi apagado e nada foi executado: ") + NomeVisivel(g_setup_dowload);
+  const QString enderecoResumo = origem.toString() + kSufixoResumo;
+  const QString enderecoAssinatura = origem.toString() + AssinaturaInstalador::kSufixo;
+  QByteArray corpo, resumo, assinatura;
+  if (!BaixaTexto(QUrl(enderecoResumo), corpo) || !LeResumo(corpo, resumo))
+    return Recusa(TResultado::SemResumo,
+                  S("o resumo SHA-256 do arquivo não foi encontrado em ") + enderecoResumo +
+                      QLatin1Char('.'),
+                  apagado);
+  if (!BaixaTexto(QUrl(enderecoAssinatura), corpo))
+    return Recusa(TResultado::SemAssinatura,
+                  S("a assinatura do arquivo não foi encontrada em ") + enderecoAssinatura +
+                      QLatin1Char('.'),
+                  apagado);
+  switch (AssinaturaInstalador::LeAssinatura(corpo, assinatura)) {
+  case AssinaturaInstalador::TTexto::Lida:
+    break;
+  case AssinaturaInstalador::TTexto::Curta:
+    return Recusa(TResultado::AssinaturaCurta,
+                  S("a assinatura do arquivo está incompleta (menos de 64 bytes)."), apagado);
+  case AssinaturaInstalador::TTexto::Malformada:
+    return Recusa(TResultado::AssinaturaInvalida, S("a assinatura do arquivo está malformada."),
+                  apagado);
+  }
+
+  // Both checks read the same bytes, those of the closed file.
+  QFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::ReadOnly))
+    return Termina(TResultado::FalhaDownload);
+  const qint64 tamanho = arquivo.size();
+  QByteArray lidos;
+  QByteArrayView dados;
+  if (tamanho > 0) {
+    if (const uchar *mapa = arquivo.map(0, tamanho)) {
+      dados = QByteArrayView(mapa, tamanho);
+    } else {
+      lidos = arquivo.readAll();
+      if (lidos.size() != tamanho)
+        return Termina(TResultado::FalhaDownload);
+      dados = lidos;
+    }
+  }
+  if (QCryptographicHash::hash(dados, QCryptographicHash::Sha256).toHex() != resumo)
+    return Recusa(TResultado::ResumoDiferente,
+                  S("o arquivo baixado não confere com o resumo SHA-256 publicado."), apagado);
+  if (!AssinaturaInstalador::Confere(dados, assinatura, chaves))
+    return Recusa(TResultado::AssinaturaNaoConfere,
+                  S("a assinatura do arquivo não confere com nenhuma chave confiável (") +
+                      AssinaturaInstalador::kArquivoChaves + S(")."),
+                  apagado);
+  return TResultado::Nenhum;
+}
+
+bool TfmBaseDownLoadFileVersao::Baixa(const QUrl &origem, QIODevice &destino) {
   if (!m_rede)
     m_rede = new QNetworkAccessManager(this);
   m_callback->OnProgress(0, 0, TBindStatusCallback::Conectando);
-  // Written beside its final name and renamed into place only when complete.
-  QSaveFile arquivo(destino);
-  if (!arquivo.open(QIODevice::WriteOnly)) {
-    erro = arquivo.errorString();
-    m_callback->OnProgress(0, 0, TBindStatusCallback::FimDados);
-    return false;
-  }
   QNetworkRequest pedido(origem);
   pedido.setTransferTimeout(kTempoSemDadosMs);
   QNetworkReply *resposta = m_rede->get(pedido);
@@ -255,7 +424,7 @@ bool TfmBaseDownLoadFileVersao::Baixa(const QUrl &origem, const QString &destino
     }
     const QByteArray dados = resposta->readAll();
     recebidos += dados.size();
-    if (falhou || recebidos > kTamanhoMaximo || arquivo.write(dados) != dados.size()) {
+    if (falhou || recebidos > kTamanhoMaximo || destino.write(dados) != dados.size()) {
       falhou = true;
       resposta->abort();
       return;
@@ -273,16 +442,11 @@ bool TfmBaseDownLoadFileVersao::Baixa(const QUrl &origem, const QString &destino
   const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const bool completo = !falhou && resposta->error() == QNetworkReply::NoError && status == 200 &&
                         (total < 0 || recebidos == total);
-  erro = resposta->errorString();
   resposta->deleteLater();
-  if (!completo) {
-    arquivo.cancelWriting();
-    return false;
-  }
-  return arquivo.commit();
+  return completo;
 }
 
-bool TfmBaseDownLoadFileVersao::BaixaResumo(const QUrl &origem, QByteArray &resumo) {
+bool TfmBaseDownLoadFileVersao::BaixaTexto(const QUrl &origem, QByteArray &corpo) {
   QNetworkRequest pedido(origem);
   pedido.setTransferTimeout(kTempoSemDadosMs);
   QNetworkReply *resposta = m_rede->get(pedido);
@@ -291,21 +455,10 @@ bool TfmBaseDownLoadFileVersao::BaixaResumo(const QUrl &origem, QByteArray &resu
   if (!resposta->isFinished())
     espera.exec(QEventLoop::ExcludeUserInputEvents);
   const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const QByteArray corpo = resposta->read(kTamanhoMaximoResumo);
+  corpo = resposta->read(kTamanhoMaximoTexto);
   const bool ok = resposta->error() == QNetworkReply::NoError && status == 200;
   resposta->deleteLater();
-  if (!ok)
-    return false;
-  // "<64 hexadecimal digits>  <file name>", as the usual tools write it.
-  const QByteArray primeiro = corpo.simplified().split(' ').value(0).toLower();
-  static const QByteArray hex = "0123456789abcdef";
-  if (primeiro.size() != 64)
-    return false;
-  for (char c : primeiro)
-    if (!hex.contains(c))
-      return false;
-  resumo = primeiro;
-  return true;
+  return ok;
 }
 
 void TfmBaseDownLoadFileVersao::Espera(int ms) {
@@ -316,7 +469,8 @@ void TfmBaseDownLoadFileVersao::Espera(int ms) {
   espera.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-TfmBaseDownLoadFileVersao::TResultado TfmBaseDownLoadFileVersao::Instala(const QString &nome) {
+TfmBaseDownLoadFileVersao::TResultado TfmBaseDownLoadFileVersao::Instala(const QString &nome,
+                                                                         const QString &caminho) {
   pbProgresso->hide();
   Mensagem(S("Instalando o arquivo: ") + nome, S("Aguarde..."));
   Espera(m_esperaInstalacaoMs);
@@ -325,14 +479,14 @@ TfmBaseDownLoadFileVersao::TResultado TfmBaseDownLoadFileVersao::Instala(const Q
   const QString programa = QDir(Pasta()).filePath(g_nome_instalador);
   if (!QFileInfo(programa).isFile()) {
     Mensagem(S("Programa de instalação não encontrado: ") + g_nome_instalador,
-             S("O arquivo baixado foi mantido: ") + nome);
+             S("O arquivo baixado foi mantido: ") + QDir::toNativeSeparators(caminho));
     return TResultado::SemInstalador;
   }
   QString proprio = m_arquivoPrograma;
   proprio.remove(QLatin1Char(' '));
-  if (!QProcess::startDetached(programa, {nome, proprio}, Pasta())) {
+  if (!QProcess::startDetached(programa, {QDir::toNativeSeparators(caminho), proprio}, Pasta())) {
     Mensagem(S("Não foi possível iniciar o programa de instalação: ") + g_nome_instalador,
-             S("O arquivo baixado foi mantido: ") + nome);
+             S("O arquivo baixado foi mantido: ") + QDir::toNativeSeparators(caminho));
     return TResultado::FalhaInstalador;
   }
   emit SolicitaFechamento();

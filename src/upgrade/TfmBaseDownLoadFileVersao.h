@@ -4,11 +4,20 @@
 // the installer program. The check runs on its own posted message, after the
 // start-up has finished.
 //
-// Downloaded code is handed over only when checked: the installer is written
-// to a temporary file in the terminal folder and renamed into place only when
-// complete, and the installer program is started only when the file's SHA-256
-// equals the digest published beside it (the same address with ".sha256").
-// The host's installer name is used only as a plain file name.
+// Downloaded code is handed over only when its publisher signed it. Downloads
+// go to the folder "atualizacao" of the terminal folder (owner-only) and
+// nowhere else: the installer arrives in a temporary file there; once it is
+// complete and closed, that file's bytes must match the SHA-256 digest
+// published beside it (address plus ".sha256") and carry an Ed25519
+// signature (address plus ".sig") that a key of "PAGVIAATUALIZACAO.PUB"
+// verifies. Only then is it renamed to the host's name, inside
+// "atualizacao", and that path handed to the installer program. Anything a
+// check leaves in the folder (a crash mid-download, an installer never run)
+// is removed by the next check.
+//
+// The host's installer name must be a plain file name that is neither one of
+// the terminal's own files nor a Windows device; any refusal leaves the
+// window up saying which it was.
 #include <QLabel>
 #include <QPointer>
 
@@ -24,21 +33,31 @@ class TfmBaseDownLoadFileVersao : public TfmApl {
 public:
   // How the last check ended.
   enum class TResultado {
-    Nenhum,          // not run yet
-    SemEndereco,     // no address or port configured: no query
-    FalhaConsulta,   // the host's query failed
-    VersaoAtual,     // the program is as new as the host's installer
-    NomeInvalido,    // the installer name is not a plain file name
-    FalhaDownload,   // the download failed or was cut
-    SemResumo,       // no SHA-256 digest beside the installer
-    ResumoDiferente, // the file does not match its digest
-    SemInstalador,   // the installer program is missing
-    FalhaInstalador, // the installer program did not start
-    Instalado,       // the installer program was started
+    Nenhum,               // not run yet
+    SemEndereco,          // no address or port configured: no query
+    FalhaConsulta,        // the host's query failed
+    VersaoAtual,          // the program is as new as the host's installer
+    NomeInvalido,         // the installer name is not a plain file name, or
+                          // a terminal file's or a device's
+    SemChaves,            // no "PAGVIAATUALIZACAO.PUB"
+    ChavesIlegiveis,      // the key file cannot be read
+    ChavesInvalidas,      // the key file holds a line that is not a key, or no key
+    FalhaDownload,        // the download failed or was cut
+    SemResumo,            // no SHA-256 digest beside the installer
+    ResumoDiferente,      // the file does not match its digest
+    SemAssinatura,        // no signature beside the installer
+    AssinaturaCurta,      // the signature has fewer than 64 bytes
+    AssinaturaInvalida,   // the signature is not one line of Base64 of 64 bytes
+    AssinaturaNaoConfere, // no trusted key verifies the signature over the file
+    SemInstalador,        // the installer program is missing
+    FalhaInstalador,      // the installer program did not start
+    Instalado,            // the installer program was started
   };
   Q_ENUM(TResultado)
 
   inline static const QString kSufixoResumo = QStringLiteral(".sha256");
+  // The folder of the downloads, inside the terminal folder.
+  inline static const QString kPastaAtualizacao = QStringLiteral("atualizacao");
 
   explicit TfmBaseDownLoadFileVersao(const QString &pasta, QWidget *parent = nullptr);
   ~TfmBaseDownLoadFileVersao() override;
@@ -94,9 +113,16 @@ private:
   void CriaControles();
   void Mensagem(const QString &msg1, const QString &msg2);
   TResultado Termina(TResultado r);
-  bool Baixa(const QUrl &origem, const QString &destino, QString &erro);
-  bool BaixaResumo(const QUrl &origem, QByteArray &resumo);
-  TResultado Instala(const QString &nome);
+  TResultado Recusa(TResultado r, const QString &msg1, const QString &msg2);
+  TResultado ConfereNome();
+  TResultado ConfereChaves(QList<QByteArray> &chaves);
+  QString PreparaPasta();
+  void LimpaPasta();
+  bool Baixa(const QUrl &origem, QIODevice &destino);
+  bool BaixaTexto(const QUrl &origem, QByteArray &corpo);
+  TResultado ConfereArquivo(const QString &caminho, const QUrl &origem,
+                            const QList<QByteArray> &chaves);
+  TResultado Instala(const QString &nome, const QString &caminho);
   void Espera(int ms);
 
   TBindStatusCallback *m_callback = nullptr;

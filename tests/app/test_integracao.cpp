@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "AssinaturaHost.h"
 #include "DemoConfiguracao.h"
 #include "JanelaTeste.h"
 #include "ProgramaDeTeste.h"
@@ -27,6 +28,7 @@
 #include "host/janela/TTelaListaTrans.h"
 #include "host/janela/TfmListaTransacao.h"
 #include "pinpad/TPagviaTerminal.h"
+#include "upgrade/AssinaturaInstalador.h"
 #include "upgrade/TfmDownLoadFileVersao.h"
 
 namespace {
@@ -205,6 +207,7 @@ namespace {
 struct HostVersao {
   THostSimulado host;
   quint16 porta = 0;
+  QByteArray chave = AssinaturaHost::NovaChave();
   QJsonObject cenario = AjudaHost::CenarioDemo();
   QString imagem = TfmPagviaConfiguracao::ImagemBitmapToBase64([] {
     QImage img(147, 31, QImage::Format_RGB32);
@@ -229,10 +232,14 @@ struct HostVersao {
     v["imagem_b64"] = imagem;
     cenario["versao"] = v;
     host.CarregaCenario(cenario);
+    host.Downloads().DefineChaveAssinatura(chave);
   }
-  // A terminal folder of the scenario's store, pointed at this host.
+  // A terminal folder of the scenario's store, pointed at this host and
+  // trusting its installers' signing key.
   void Configura(const PastaTemp &pasta, const QString &ip = "127.0.0.1") {
     ASSERT_TRUE(DemoConfiguracao::Escreve(pasta.Caminho(), ip, porta, cenario));
+    pasta.Escreve(AssinaturaInstalador::kArquivoChaves,
+                  AssinaturaHost::ChavePublica(chave).toBase64() + "\n");
     TDataSet ds;
     Configuracao::Carrega(pasta.Caminho(), ds);
     ds.Edit();
@@ -309,9 +316,34 @@ TEST(Integracao, AnInstallClosesTheWindowWithoutAQuestion) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !janela.isVisible(); }, 20000));
   EXPECT_TRUE(perguntas.isEmpty());
   ASSERT_TRUE(QTest::qWaitFor([&] { return pasta.Existe("argumentos.txt"); }, 10000));
-  EXPECT_TRUE(pasta.Le("argumentos.txt").startsWith("Setup_Vesk_1.1.4.zip\n"));
+  EXPECT_TRUE(pasta.Le("argumentos.txt")
+                  .startsWith(pasta.Arquivo("atualizacao/Setup_Vesk_1.1.4.zip").toUtf8() + "\n"));
   EXPECT_EQ(Lido(pasta).FieldByName("NOME_ARQ_INST").AsString(), "Setup_Vesk_1.1.4.zip");
   TfmApl::DefineRespostaCaixa({});
+}
+
+// An installer without its publisher's signature is not run: the terminal
+// stays up and the upgrade window says why.
+TEST(Integracao, AnUnsignedInstallerLeavesTheTerminalRunningAndSaysWhy) {
+  HostVersao h("Setup_Vesk_1.1.4.zip", "", "", "");
+  h.host.Downloads().Publica("Setup_Vesk_1.1.4.zip", QByteArray(20000, 'z'),
+                             {.assinatura = TDownloadsHost::TAssinatura::Ausente});
+  PastaTemp pasta;
+  h.Configura(pasta);
+  EscrevePrograma(pasta, TfmDownLoadFileVersao::kNomeInstalador, kInstaladorDeTeste);
+  TfmTermoraVesk janela(pasta.Caminho());
+  janela.show();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return janela.fmDownLoadFileVersao && janela.fmDownLoadFileVersao->UltimoResultado() ==
+                                                  TfmBaseDownLoadFileVersao::TResultado::SemAssinatura;
+      },
+      20000));
+  EXPECT_TRUE(janela.isVisible());
+  EXPECT_TRUE(janela.fmDownLoadFileVersao->isVisible());
+  EXPECT_TRUE(janela.fmDownLoadFileVersao->lbMsg1->text().contains("assinatura"));
+  EXPECT_FALSE(pasta.Existe("atualizacao/Setup_Vesk_1.1.4.zip"));
+  EXPECT_FALSE(pasta.Existe("argumentos.txt"));
 }
 
 TEST(Integracao, FirstStartImportsTheOtherEditionsConfiguration) {
@@ -339,5 +371,38 @@ TEST(Integracao, FirstStartImportsTheOtherEditionsConfiguration) {
                                                       ds.FieldByName("SENHA").AsString()),
             "4321");
   EXPECT_NE(ds.FieldByName("SENHA").AsString(), "4321");
+  TfmApl::DefineRespostaCaixa({});
+}
+
+// An import whose converted file holds no NSU says why at start-up and leaves
+// no configuration behind, so the next start imports again.
+TEST(Integracao, AFailedImportIsNamedAndRunsAgainAtTheNextStart) {
+  PastaTemp pasta, bin;
+  PathDeTeste path(bin);
+  EscrevePrograma(bin, "java",
+                  "#!/bin/sh\nprintf 'dados.bandeira=OESTE\\r\\n' > config_pagvia.cfg\n");
+  pasta.Escreve(TArqPagviaJava::kArquivoPropriedades, "x=1\n");
+  QStringList perguntas;
+  TfmApl::DefineRespostaCaixa([&](const QString &texto, const QString &, int) {
+    perguntas << texto;
+    return IDNO;
+  });
+  {
+    TfmTermoraVesk janela(pasta.Caminho());
+    janela.show();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(perguntas.join("\n").contains("config_pagvia.cfg"))
+      << perguntas.join("\n").toStdString();
+  EXPECT_FALSE(pasta.Existe(Configuracao::kArquivo));
+  EscrevePrograma(
+      bin, "java",
+      "#!/bin/sh\nprintf 'dados.bandeira=OESTE\\r\\ndados.NSU=20\\r\\n' > config_pagvia.cfg\n");
+  {
+    TfmTermoraVesk janela(pasta.Caminho());
+    janela.show();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(Lido(pasta).FieldByName("NSU").AsInteger(), 1020);
   TfmApl::DefineRespostaCaixa({});
 }

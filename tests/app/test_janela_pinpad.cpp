@@ -2,6 +2,8 @@
 // keypad: the pad made from the configuration, its keys taken as typed ones
 // (a PIN typed on it completes the prompt), its display following the
 // screen, a port that is not there, and a port changed in the configuration.
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include "HostMudo.h"
 #include "JanelaTeste.h"
 #include "PseudoTerminal.h"
+#include "data/TfmPagviaConfiguracao.h"
 #include "pinpad/TPagviaTerminal.h"
 
 namespace {
@@ -39,6 +42,26 @@ void MudaConfiguracao(const QString &pasta, const QString &campo, const QString 
   ds.FieldByName(campo).SetAsString(valor);
   ds.Post();
   ASSERT_TRUE(Configuracao::Salva(pasta, ds));
+}
+
+// F3 (no password configured) and OK on the configuration dialog, after
+// edita changed it.
+void ConfiguraComOk(JanelaTeste &t, const std::function<void(TfmPagviaConfiguracao *)> &edita) {
+  bool visto = false;
+  QTimer relogio;
+  relogio.setInterval(5);
+  QObject::connect(&relogio, &QTimer::timeout, [&] {
+    auto *d = qobject_cast<TfmPagviaConfiguracao *>(QApplication::activeModalWidget());
+    if (!d)
+      return;
+    relogio.stop();
+    visto = true;
+    edita(d);
+    d->btOk()->click();
+  });
+  relogio.start();
+  t.janela->TrataTeclaFuncao(114);
+  EXPECT_TRUE(visto);
 }
 
 } // namespace
@@ -227,4 +250,24 @@ TEST(JanelaPinpad, PadKeysDuringAHostCallWaitForIt) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return t.Titulo() == "CONSULTA"; }, 10000));
   EXPECT_EQ(contador.teclas, 1);
   t.janela->removeEventFilter(&contador);
+}
+
+// OK on the configuration dialog makes the pad again: a new brand reaches its
+// display at once, and a pad that could not be opened is tried (and its
+// failure said) again.
+TEST(JanelaPinpad, OkOnTheConfigurationMakesThePadAgain) {
+  PseudoTerminal pty;
+  JanelaTeste t(ComPinpad(QStringLiteral("Keypadyd511ds"), pty.Dispositivo()));
+  ASSERT_TRUE(pty.Espera(kBoasVindasFrota));
+  ConfiguraComOk(t, [](TfmPagviaConfiguracao *d) { d->Edit("BANDEIRA")->setText("NORTE"); });
+  EXPECT_TRUE(pty.Espera(kLimpa + "\x8b" + Linha(0, "     NORTE      ")));
+  ASSERT_TRUE(t.janela->ptPagviaTerm);
+  EXPECT_TRUE(t.janela->ptPagviaTerm->IsOpen());
+  EXPECT_TRUE(t.perguntas.isEmpty());
+
+  JanelaTeste sem(ComPinpad(QStringLiteral("Keypadyd511ds"), QStringLiteral("/dev/nopinpad")));
+  ASSERT_EQ(sem.perguntas.size(), 1);
+  ConfiguraComOk(sem, [](TfmPagviaConfiguracao *) {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sem.perguntas.size() == 2; }, 10000));
+  EXPECT_EQ(sem.perguntas[1], sem.perguntas[0]);
 }

@@ -53,6 +53,8 @@ TEST(Teclado, EveryTypeKeepsItsDigitsAndConfirmsOnce) {
     t.Digita(kVinteCincoDigitos.left(c.maxDigitos + 1) + QStringLiteral("x="));
     const QString esperado = kVinteCincoDigitos.left(c.maxDigitos);
     EXPECT_EQ((*t.janela).*(c.campo), esperado);
+    if (c.tipo == 16)
+      continue; // the phone confirms 10 or 11 digits only (below)
     if (c.completaSozinho) {
       EXPECT_EQ(t.mensagens, QVector<int>{}) << "posted, not sent";
       EXPECT_EQ(t.Mensagens(), 1);
@@ -63,6 +65,31 @@ TEST(Teclado, EveryTypeKeepsItsDigitsAndConfirmsOnce) {
     }
     EXPECT_EQ(t.mensagens.value(0), 2060);
     EXPECT_EQ((*t.janela).*(c.campo), esperado);
+  }
+}
+
+// The phone of a top-up is confirmed with 10 or 11 digits; any other
+// length is said in an error box and typed again.
+TEST(Teclado, ThePhoneIsConfirmedOnlyWithTenOrElevenDigits) {
+  const QString kFoneInvalido =
+      QString::fromUtf8("Fone inválido: digite o DDD e o número, com 10 ou 11 dígitos.");
+  const struct {
+    const char *fone;
+    bool aceito;
+  } casos[] = {{"1133334444", true},    {"11987654321", true},         {"113333444", false},
+               {"119876543210", false}, {"123456789012345", false}};
+  JanelaTeste t;
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.fone);
+    t.mensagens.clear();
+    t.perguntas.clear();
+    t.Pede(16, 2067);
+    t.Digita(QString::fromLatin1(c.fone) + "\r");
+    EXPECT_EQ(t.Mensagens(), c.aceito ? 1 : 0);
+    EXPECT_EQ(t.perguntas, c.aceito ? QStringList() : QStringList{kFoneInvalido});
+    EXPECT_EQ(t.janela->g_fone1, c.aceito ? QString::fromLatin1(c.fone) : QString());
+    if (!c.aceito)
+      EXPECT_TRUE(t.Prompt().isEmpty()); // typed again from the start
   }
 }
 
@@ -225,7 +252,7 @@ TEST(Teclado, PinAndCvcAreMasked) {
     t.Pede(tipo);
     t.Digita("1234");
     EXPECT_EQ(t.janela->edTexto->echoMode(), QLineEdit::Password);
-    EXPECT_NE(t.janela->edTexto->displayText(), "1234");
+    EXPECT_EQ(t.janela->edTexto->displayText(), "****");
     t.janela->MostraTitulo("VENDA");
     EXPECT_EQ(t.janela->edTexto->echoMode(), QLineEdit::Normal);
   }

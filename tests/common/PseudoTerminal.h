@@ -28,18 +28,23 @@ public:
     tcsetattr(m_escravo, TCSANOW, &t);
     fcntl(m_mestre, F_SETFL, fcntl(m_mestre, F_GETFL) | O_NONBLOCK);
   }
-  ~PseudoTerminal() {
-    if (m_mestre >= 0)
-      ::close(m_mestre);
-    if (m_escravo >= 0)
-      ::close(m_escravo);
-  }
+  ~PseudoTerminal() { Desliga(); }
   PseudoTerminal(const PseudoTerminal &) = delete;
   PseudoTerminal &operator=(const PseudoTerminal &) = delete;
 
   bool Valido() const { return m_mestre >= 0 && !m_nome.isEmpty(); }
   // The device the terminal opens.
   const QString &Dispositivo() const { return m_nome; }
+
+  // The pad goes away (a cable pulled): both sides close, and whoever still
+  // holds the terminal's side sees it hang up.
+  void Desliga() {
+    if (m_mestre >= 0)
+      ::close(m_mestre);
+    if (m_escravo >= 0)
+      ::close(m_escravo);
+    m_mestre = m_escravo = -1;
+  }
 
   // The pad presses keys.
   void Tecla(const QByteArray &bytes) {

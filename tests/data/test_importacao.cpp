@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include "PastaTemp.h"
 #include "ProgramaDeTeste.h"
 #include "crypto/SenhaTerminal.h"
+#include "data/ArquivoSeguro.h"
 #include "data/Configuracao.h"
 #include "data/TArqPagviaJava.h"
 #include "data/TfmPagviaLerDadosEmail.h"
@@ -140,12 +142,13 @@ TEST(Importacao, MissingJavaOrHungConverterDoesNotHoldTheStart) {
   PastaTemp pasta, bin;
   pasta.Escreve(TArqPagviaJava::kArquivoPropriedades, "x\n");
   {
+    // nothing converted: the import fails, saying why, and fills nothing
     PathDeTeste semJava(bin, true); // PATH holds only an empty folder
     TDataSet cfg;
-    ASSERT_TRUE(ImportacaoJava::Importa(pasta.Caminho(), cfg));
-    EXPECT_EQ(cfg.RecordCount(), 1);
-    EXPECT_EQ(cfg.FieldByName("BANDEIRA").AsString(), "");
-    EXPECT_EQ(cfg.FieldByName("PORTA").AsString(), "5000");
+    QString erro;
+    EXPECT_FALSE(ImportacaoJava::Importa(pasta.Caminho(), cfg, &erro));
+    EXPECT_TRUE(erro.contains("config_pagvia.cfg")) << erro.toStdString();
+    EXPECT_EQ(cfg.RecordCount(), 0);
   }
   PathDeTeste path(bin);
   EscrevePrograma(bin, "java", "#!/bin/sh\nexec sleep 30\n");
@@ -153,9 +156,32 @@ TEST(Importacao, MissingJavaOrHungConverterDoesNotHoldTheStart) {
   QElapsedTimer t;
   t.start();
   TDataSet cfg;
-  EXPECT_TRUE(ImportacaoJava::Importa(pasta.Caminho(), cfg));
+  EXPECT_FALSE(ImportacaoJava::Importa(pasta.Caminho(), cfg));
   EXPECT_LT(t.elapsed(), 5000);
   ImportacaoJava::DefineEsperaConversor(30000);
+}
+
+// A converted file that cannot be read or holds no NSU is no import: an NSU
+// restarted at 1000 could repeat one the other edition already sent.
+TEST(Importacao, FileWithoutTheNsuIsRefused) {
+  PastaTemp pasta, bin;
+  PathDeTeste path(bin);
+  EscrevePrograma(bin, "java", "#!/bin/sh\nexit 0\n");
+  pasta.Escreve(TArqPagviaJava::kArquivoPropriedades, "x\n");
+  const QByteArray casos[] = {"", "\x93\x01\xfe\r\nlixo", "dados.codigo=1\r\ndados.NSU=\r\n"};
+  for (const QByteArray &c : casos) {
+    pasta.Escreve(TArqPagviaJava::kArquivoConfigJava, c);
+    TDataSet cfg;
+    QString erro;
+    EXPECT_FALSE(ImportacaoJava::Importa(pasta.Caminho(), cfg, &erro)) << c.toStdString();
+    EXPECT_TRUE(erro.contains("NSU")) << erro.toStdString();
+  }
+  ArquivoSeguro::SimulaFalhaLeitura(TArqPagviaJava::kArquivoConfigJava, EIO);
+  TDataSet cfg;
+  QString erro;
+  EXPECT_FALSE(ImportacaoJava::Importa(pasta.Caminho(), cfg, &erro));
+  ArquivoSeguro::SimulaFalhaLeitura(QString(), 0);
+  EXPECT_TRUE(erro.contains("erro de leitura")) << erro.toStdString();
 }
 
 TEST(Importacao, EmailLabels) {

@@ -41,9 +41,10 @@ TEST(LogTransacao, ColumnsAreCutAndPaddedAndTheReceiptIsWhole) {
   EXPECT_EQ(l.mid(235), cupom);
 }
 
-TEST(LogTransacao, ClosingFileNameCarriesTheMinute) {
-  EXPECT_EQ(TfmPagviaTrans::NomeArqLogTransFechamento(QDateTime(QDate(2023, 7, 5), QTime(13, 45))),
-            "Pagvia_LogTransFecham_2307051345.txt");
+TEST(LogTransacao, ClosingFileNameCarriesTheSecond) {
+  EXPECT_EQ(
+      TfmPagviaTrans::NomeArqLogTransFechamento(QDateTime(QDate(2023, 7, 5), QTime(13, 45, 7))),
+      "Pagvia_LogTransFecham_230705134507.txt");
 }
 
 TEST(ListaRecargacel, WrittenInFixedColumnsAndReadBack) {

@@ -112,6 +112,28 @@ TEST_F(Maquinas, ClosingCompletesOnResults0_18And28WritesTheLogAndEmptiesTheJour
   }
 }
 
+// The closing empties the journal, so its log is the day's only record: a
+// second closing at once (the host saying the terminal is closed already)
+// writes a log of its own and leaves the first whole.
+TEST_F(Maquinas, TwoClosingsAtOnceKeepTwoLogs) {
+  CenarioCpf();
+  QDir(pasta.Arquivo("log")).removeRecursively();
+  ASSERT_EQ(t->AberturaTerminal(), 0);
+  const auto fecha = [&] {
+    Passo(&TfmPagviaTrans::Fechamento, 0);
+    Passo(&TfmPagviaTrans::Fechamento, 1);
+    return QDir(pasta.Arquivo("log"))
+        .entryList({"Pagvia_LogTransFecham_*.txt"}, QDir::Files, QDir::Name);
+  };
+  const QStringList primeiro = fecha();
+  ASSERT_EQ(primeiro.size(), 1);
+  const QByteArray log = pasta.Le("log/" + primeiro[0]);
+  ASSERT_TRUE(log.contains("ABERTURA")) << log.toStdString();
+  const QStringList ambos = fecha();
+  ASSERT_EQ(ambos.size(), 2);
+  EXPECT_EQ(pasta.Le("log/" + primeiro[0]), log);
+}
+
 TEST_F(Maquinas, BalanceByCpfDeciphersTheCardsOnceAndSendsTheChosenCard) {
   CenarioCpf();
   const int c = WM_POS_CONSULTA_SALDO_CPF;

@@ -90,6 +90,15 @@ protected:
   bool Espera(const QString &linha) {
     return QTest::qWaitFor([&] { return PainelTem(linha); }, 10000);
   }
+  // Waits until the pane holds the text somewhere.
+  bool EsperaTexto(const QString &parte) {
+    return QTest::qWaitFor([&] { return Painel().join("\n").contains(parte); }, 15000);
+  }
+  // Waits until the menu is shown with no prompt armed.
+  bool EsperaMenu(const QString &titulo) {
+    return QTest::qWaitFor([&] { return Titulo() == titulo && janela->g_tipo_comando == 0; },
+                           15000);
+  }
   // Waits until the window asks with the given capture type.
   bool EsperaPrompt(int tipocap) {
     return QTest::qWaitFor([&] { return janela->g_tipocap == tipocap && janela->g_tipo_comando; },

@@ -1,6 +1,8 @@
 // Payments, anticipation, top-ups, loyalty and the cancellations, from the
 // keyboard, against the simulated host; the receipts are printed to PDF files
 // and read back.
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPrinter>
@@ -151,7 +153,10 @@ TEST_F(Pagamentos, InvoicePaymentShowsTheInvoicePrintsTheReceiptAndIsCancelledOn
   EXPECT_EQ(Requisicoes("CancelaPagamentoConta").size(), 1);
 }
 
-TEST_F(Pagamentos, BookletPaymentAsksTheBookletNumber) {
+// The booklet payment sends no document (the booklet's number travels in its
+// own field), and is cancelled from "CANCELA PAGAMENTO" by the booklet's own
+// cancellation, which names no card.
+TEST_F(Pagamentos, BookletPaymentAsksTheBookletNumberAndIsCancelledByItsOwnCancellation) {
   AbreAberto();
   Digita("32");
   ASSERT_TRUE(EsperaPrompt(10));
@@ -169,7 +174,33 @@ TEST_F(Pagamentos, BookletPaymentAsksTheBookletNumber) {
   ASSERT_EQ(carne.size(), 1);
   EXPECT_EQ(Param(carne[0], "p_nro_carne"), "445566");
   EXPECT_EQ(Param(carne[0], "p_valor"), "2550");
+  EXPECT_EQ(Param(carne[0], "p_documento"), "");
   EXPECT_TRUE(UltimoPdf().contains("25,50"));
+  const int n = Registro("209");
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(CampoDiario(n, "RESULT"), "0");
+  ASSERT_FALSE(CampoDiario(n, "NSU_REDE").isEmpty());
+
+  Menu();
+  Cancela("2", n);
+  ASSERT_TRUE(EsperaPrompt(9));
+  EXPECT_EQ(Titulo(), "CANCELA PAGAMENTO");
+  EXPECT_TRUE(PainelTem("DOC     : " + CampoDiario(n, "NSU")));
+  EXPECT_TRUE(PainelTem("Valor   : 25,50"));
+  Digita("1");
+  ResultadoImpresso();
+  EXPECT_TRUE(Requisicoes("CancelaPagamentoConta").isEmpty());
+  const auto cancela = Requisicoes("CancelaPagamentoCarne");
+  ASSERT_EQ(cancela.size(), 1);
+  EXPECT_EQ(Param(cancela[0], "p_nsu_rederx"), CampoDiario(n, "NSU_REDE"));
+  EXPECT_TRUE(std::none_of(cancela[0].parametros.begin(), cancela[0].parametros.end(),
+                           [](const auto &p) { return p.first == "p_cartao"; }));
+  EXPECT_EQ(CampoDiario(n, "SITUACAO"), "C");
+  const int c = Registro("408");
+  ASSERT_GT(c, 0);
+  EXPECT_EQ(CampoDiario(c, "RESULT"), "0");
+  EXPECT_EQ(CampoDiario(c, "DESCTRANS"), "CANCELA PAGAMENTO DE CARNE");
+  EXPECT_TRUE(UltimoPdf().contains("CANCELAPAGAMENTOCARNE")) << UltimoPdf().toStdString();
 }
 
 TEST_F(Pagamentos, AnticipationShowsTheOfferAndTakesIt) {
@@ -256,8 +287,11 @@ TEST_F(Pagamentos, PhoneTopUpWithAMismatchAsksThePhoneAgainByItself) {
   EXPECT_TRUE(PainelTem("OPÇÃO OPERADORA"));
   EXPECT_TRUE(PainelTem(" 00   OPERADORA AZUL"));
   EXPECT_TRUE(PainelTem(" 01   OPERADORA VERDE"));
-  // a number outside the list: the same prompt stays armed
+  // a number outside the list is said, the list shown again and the same
+  // prompt armed
   Recusado("07\r", 14);
+  EXPECT_EQ(perguntas, QStringList{QString::fromUtf8("Operadora inválida: 07")});
+  EXPECT_TRUE(PainelTem(" 01   OPERADORA VERDE"));
   Digita("01\r");
   ASSERT_TRUE(EsperaPrompt(15));
   EXPECT_TRUE(PainelTem("     00     10,00"));
@@ -267,8 +301,13 @@ TEST_F(Pagamentos, PhoneTopUpWithAMismatchAsksThePhoneAgainByItself) {
   ASSERT_TRUE(EsperaPrompt(16));
   EXPECT_TRUE(PainelTem("Operadora: OPERADORA VERDE"));
   EXPECT_TRUE(PainelTem("Valor    : 30,00"));
-  // a number too short is not accepted
-  Recusado("119876\r", 16);
+  // a number of another length is said and not accepted
+  for (const char *curto : {"119876\r", "119876543210\r"}) {
+    perguntas.clear();
+    Recusado(curto, 16);
+    EXPECT_EQ(perguntas, QStringList{QString::fromUtf8(
+                             "Fone inválido: digite o DDD e o número, com 10 ou 11 dígitos.")});
+  }
   Digita("11987654321\r");
   ASSERT_TRUE(EsperaPrompt(17));
   Digita("11987654320\r");

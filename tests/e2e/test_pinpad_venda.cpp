@@ -3,9 +3,12 @@
 // host on loopback. The pad is asked for the PIN, its keys complete the
 // prompt, no confirmation is asked, the host checks the enciphered PIN and
 // the outcome reaches the pad's display; a pad whose port cannot be opened
-// takes no PIN and the confirmation is asked.
+// takes no PIN and the confirmation is asked; a pad unplugged gives way to
+// the keyboard and is taken up again when plugged back.
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -74,6 +77,18 @@ protected:
       Digita(teclas);
     }
     ASSERT_TRUE(EsperaPrompt(3)) << Painel().join("\n").toStdString();
+  }
+  // At the PIN prompt with no pad to stand for the confirmation: the PIN
+  // typed on the keyboard, the confirmation asked (nothing sent before it),
+  // then the sale approved.
+  void PinDoTecladoEConfirmacao() {
+    Digita(kPin + "\r");
+    ASSERT_TRUE(EsperaPrompt(9)) << Painel().join("\n").toStdString();
+    EXPECT_TRUE(PainelTem("Confirma Transação ?"));
+    EXPECT_TRUE(Requisicoes("VendaDebito").isEmpty());
+    Digita("1");
+    ASSERT_TRUE(EsperaTexto("Transação:TRANSACAO APROVADA")) << Painel().join("\n").toStdString();
+    ASSERT_EQ(Requisicoes("VendaDebito").size(), 1);
   }
 };
 
@@ -147,13 +162,7 @@ TEST_F(PinpadVenda, APadWhosePortCannotBeOpenedTakesNoPinAndTheConfirmationIsAsk
 
   Digita("31");
   AteSenha();
-  Digita(kPin + "\r");
-  ASSERT_TRUE(EsperaPrompt(9)) << Painel().join("\n").toStdString();
-  EXPECT_TRUE(PainelTem("Confirma Transação ?"));
-  EXPECT_TRUE(Requisicoes("VendaDebito").isEmpty());
-  Digita("1");
-  ASSERT_TRUE(EsperaTexto("Transação:TRANSACAO APROVADA")) << Painel().join("\n").toStdString();
-  ASSERT_EQ(Requisicoes("VendaDebito").size(), 1);
+  ASSERT_NO_FATAL_FAILURE(PinDoTecladoEConfirmacao());
   EXPECT_EQ(contador.vistas.value(WM_POS_CONFIRMA_TRANSACAO), 1);
   // Nothing more was said about the pad.
   EXPECT_EQ(perguntas.size(), 1);
@@ -179,7 +188,7 @@ TEST_F(PinpadVenda, TheFleetSaleAsksThePadAndItsRefusalReachesIt) {
     fm->cbProduto->setCurrentIndex(0);
     QTest::keyClicks(fm->edCombQtd, "45000");
     QTest::keyClicks(fm->edCombValor, "5990");
-    QTest::keyClick(fm->btInserirLista, Qt::Key_Return);
+    QTest::keyClick(fm->btInserirLista, Qt::Key_Space);
   });
   relogio.start();
   Digita("31");
@@ -197,4 +206,59 @@ TEST_F(PinpadVenda, TheFleetSaleAsksThePadAndItsRefusalReachesIt) {
   EXPECT_TRUE(pad.Espera(Mostra("Transacao:NEGADA")));
   ASSERT_EQ(Requisicoes("VendaFrota").size(), 1);
   EXPECT_EQ(Param(Requisicoes("VendaFrota")[0], "p_senha"), "***");
+}
+
+// The pad unplugged at the menu or while it asks for the PIN: the PIN comes
+// from the keyboard and the confirmation the pad stood for is asked. Plugged
+// back at the same name, the pad shows the welcome screen and the next PIN
+// comes from it again, without the confirmation.
+TEST_F(PinpadVenda, AnUnpluggedPadGivesWayToTheKeyboardAndComesBack) {
+  QTemporaryDir dir;
+  const QString porta = dir.filePath(QStringLiteral("pinpad"));
+  auto atual = std::make_unique<PseudoTerminal>();
+  ASSERT_TRUE(QFile::link(atual->Dispositivo(), porta));
+  AbreCom(porta);
+  ASSERT_TRUE(atual->Espera(kBoasVindas));
+  const QByteArray pedido = "\x82" + Mostra("  VALOR 10,00   ", "DIGITE A SENHA  ");
+  auto desliga = [&] {
+    atual->Desliga();
+    return QTest::qWaitFor([&] { return !janela->ptPagviaTerm->IsOpen(); }, 10000);
+  };
+  Digita("3");
+  for (const bool naSenha : {false, true}) {
+    SCOPED_TRACE(naSenha ? "unplugged at the PIN prompt" : "unplugged at the menu");
+    host.LimpaRequisicoes();
+    contador.vistas.clear();
+    if (!naSenha)
+      ASSERT_TRUE(desliga());
+    Digita("1");
+    AteSenha();
+    if (naSenha) {
+      ASSERT_TRUE(atual->Espera(pedido));
+      ASSERT_TRUE(desliga());
+    }
+    ASSERT_NO_FATAL_FAILURE(PinDoTecladoEConfirmacao());
+    EXPECT_EQ(Param(Requisicoes("VendaDebito")[0], "p_senha"), "***");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Titulo() == "OPERAÇÕES FINANCEIRAS" && janela->g_tipo_comando == 0; }, 15000));
+
+    // Plugged back: the driver finds it by itself.
+    atual = std::make_unique<PseudoTerminal>();
+    ASSERT_TRUE(QFile::remove(porta));
+    ASSERT_TRUE(QFile::link(atual->Dispositivo(), porta));
+    ASSERT_TRUE(atual->Espera(kBoasVindas));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return janela->ptPagviaTerm->IsOpen(); }, 10000));
+  }
+
+  host.LimpaRequisicoes();
+  contador.vistas.clear();
+  Digita("1");
+  AteSenha();
+  ASSERT_TRUE(atual->Espera(pedido));
+  atual->Tecla(kPin.toLatin1() + "\r");
+  ASSERT_TRUE(EsperaTexto("Transação:TRANSACAO APROVADA")) << Painel().join("\n").toStdString();
+  EXPECT_EQ(contador.vistas.value(WM_POS_CONFIRMA_TRANSACAO), 0);
+  EXPECT_EQ(janela->g_senha_cartao, kPin);
+  EXPECT_EQ(Requisicoes("VendaDebito").size(), 1);
+  EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join("\n").toStdString();
 }

@@ -1,6 +1,9 @@
 // The one rule for what reaches the window while a host call waits: the
 // notice of the call is shown; keys, PIN pad keys and continuation messages
 // wait and are delivered once, in order, after the step; no step runs twice.
+#include <QCursor>
+#include <QGuiApplication>
+
 #include "HostRetido.h"
 #include "JanelaHost.h"
 #include "dialogues/TMensagemJanela.h"
@@ -105,4 +108,23 @@ TEST_F(JanelaHost, TheNoticeAndTheInProgressLineArePaintedBeforeTheHostAnswers) 
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return pinturas.Ultima().contains(QStringLiteral("Transação:")); }, 10000));
   EXPECT_EQ(pinturas.Ultima(), janela->edMenu->toPlainText());
+}
+
+// The wait cursor is on while each host call of the operation waits, and gone
+// once the result is on screen.
+TEST_F(JanelaHost, TheWaitCursorShowsWhileEachCallWaitsAndGoesWithTheResult) {
+  HostRetido retido(porta);
+  Configura({{"PORTA", QString::number(retido.Porta())}, {"TIMEOUT", "30"}});
+  Abre();
+  QList<Qt::CursorShape> duranteChamadas;
+  retido.Recebida = [&](int) {
+    const QCursor *c = QGuiApplication::overrideCursor();
+    duranteChamadas << (c ? c->shape() : Qt::ArrowCursor);
+    retido.Libera();
+  };
+
+  ASSERT_TRUE(SaldoSemSenha());
+
+  EXPECT_EQ(duranteChamadas, (QList<Qt::CursorShape>{Qt::WaitCursor, Qt::WaitCursor}));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -55,7 +55,7 @@ void PreencheFrota(TfmPagviaVendaFrota &fm, const QString &foto = QString()) {
   QTest::keyClicks(fm.edCombValor, "5990");
   if (!foto.isEmpty())
     Fotografa(foto);
-  QTest::keyClick(fm.btInserirLista, Qt::Key_Return);
+  QTest::keyClick(fm.btInserirLista, Qt::Key_Space);
 }
 
 class Vendas : public JanelaHost {
@@ -105,13 +105,6 @@ protected:
                  janela->g_tipo_comando != 0;
         },
         10000));
-  }
-  bool EsperaTexto(const QString &parte) {
-    return QTest::qWaitFor([&] { return Painel().join("\n").contains(parte); }, 15000);
-  }
-  bool EsperaMenu(const QString &titulo) {
-    return QTest::qWaitFor([&] { return Titulo() == titulo && janela->g_tipo_comando == 0; },
-                           15000);
   }
   QString Ultimo(const QString &campo) {
     TDataSet &ds = janela->ptPagviaTrans->ListaTrans();
@@ -522,4 +515,28 @@ TEST_F(Vendas, NoValueOfOneOperationReachesTheNext) {
   ASSERT_EQ(Requisicoes("Abertura").size(), 1);
   confere("opening");
   confereRegistro("000", {"CARTAO", "CARTAO_MASCARA", "VALOR", "PARCELA", "TIPOOPER"});
+}
+
+// A terminal that stops at the client-copy question (the window closed, as a
+// kill leaves the files) says at the next start that the copy was never
+// printed, and where to reprint it; once said, not again.
+TEST_F(Vendas, AClientCopyNeverPrintedIsNamedAtTheNextStart) {
+  AbreAberto();
+  Digita("31");
+  Roteiro({{1, kCartao + "\r"}, {2, "2"}, {6, "1000\r"}, {3, kPin + "\r"}, {9, "1"}});
+  ASSERT_TRUE(EsperaTexto("Transação:TRANSACAO APROVADA")) << Painel().join("\n").toStdString();
+  ASSERT_TRUE(EsperaPrompt(9));
+  ASSERT_TRUE(PainelTem("Imprime Via do Cliente ?"));
+  const QString nsu = Ultimo("NSU");
+  janela.reset();
+  perguntas.clear();
+  Abre();
+  ASSERT_EQ(perguntas.size(), 1);
+  EXPECT_EQ(perguntas[0], "A via do cliente da operação NSU " + nsu +
+                              " não foi impressa. Use a opção 5 - Reimpressão do menu principal "
+                              "para imprimi-la.");
+  janela.reset();
+  perguntas.clear();
+  Abre();
+  EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join("\n").toStdString();
 }

@@ -80,12 +80,19 @@ TEST(CalculoFrota, TotalsAreExactAndRoundedHalfUpOnceAtTheEnd) {
   EXPECT_EQ(TotalItemCentavos(1001, 4599), 460);    // 4,603599 -> 4,60
   EXPECT_EQ(TotalItemCentavos(1500, 3333), 500);    // 4,9995 -> 5,00
   EXPECT_EQ(TotalItemCentavos(1, 1), 0);
+  // to four places, then two: 0,00495 -> 0,0050 -> 0,01; 0,004949 -> 0,0049 -> 0,00
+  EXPECT_EQ(TotalItemCentavos(1, 4950), 1);
+  EXPECT_EQ(TotalItemCentavos(1, 4949), 0);
+  EXPECT_EQ(TotalItemCentavos(10, 4995), 5); // 0,04995 -> 0,0500 -> 0,05
   EXPECT_EQ(TotalItemCentavos(kMaxQuantidade, kMaxValorUnitario), 999'999'980'000);
 
   // three items of 0,0045 each: 0,0135 in all gives 0,01, item by item 0,00
   const TItemFrota meio{"1", "", "0005", "", 1500, 3};
   qint64 total = -1;
   ASSERT_TRUE(TotalListaCentavos({meio, meio, meio}, &total));
+  EXPECT_EQ(total, 1);
+  // the list total of one item is the item's total
+  ASSERT_TRUE(TotalListaCentavos({{"1", "", "0005", "", 1, 4950}}, &total));
   EXPECT_EQ(total, 1);
   ASSERT_TRUE(TotalListaCentavos({}, &total));
   EXPECT_EQ(total, 0);

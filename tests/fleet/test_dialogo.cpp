@@ -74,7 +74,7 @@ struct Dialogo {
       QTest::keyClicks(fm.edCombValor, preco);
     }
     ASSERT_TRUE(fm.btInserirLista->isEnabled());
-    QTest::keyClick(fm.btInserirLista, Qt::Key_Return);
+    QTest::keyClick(fm.btInserirLista, Qt::Key_Space);
   }
   QString Celula(int linha, int coluna) const { return fm.dbgLista->item(linha, coluna)->text(); }
 };
@@ -123,18 +123,34 @@ TEST(VendaFrotaDialogo, QuantityAndPriceAreTypedInThousandths) {
 
 TEST(VendaFrotaDialogo, EnterMovesOnOnlyFromAFieldThatWasTypedIn) {
   PastaTemp pasta;
+  Caixas caixas;
   Dialogo d(pasta);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&d.fm));
+  // the item total counts an empty field as zero
+  EXPECT_EQ(d.fm.edCombValorTotal->text(), "0,00");
   d.fm.edCombQtd->setFocus();
   QTest::keyClick(d.fm.edCombQtd, Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), d.fm.edCombQtd);
   QTest::keyClicks(d.fm.edCombQtd, "1");
   QTest::keyClick(d.fm.edCombQtd, Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), d.fm.edCombValor);
+  EXPECT_EQ(d.fm.edCombValorTotal->text(), "0,00");
   // on the plate, Enter moves on as in every form
   d.fm.edPlaca->setFocus();
   QTest::keyClick(d.fm.edPlaca, Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), d.fm.edHodometro);
+
+  // and on a button too: "&Confirma" ready, Enter adds nothing and moves on
+  d.Veiculo("ABC1234", "10");
+  d.fm.cbProduto->setCurrentIndex(0);
+  QTest::keyClicks(d.fm.edCombValor, "4950");
+  EXPECT_EQ(d.fm.edCombValorTotal->text(), "0,01"); // 0,001 x 4,950 = 0,00495
+  ASSERT_TRUE(d.fm.btInserirLista->isEnabled());
+  d.fm.btInserirLista->setFocus();
+  QTest::keyClick(d.fm.btInserirLista, Qt::Key_Return);
+  EXPECT_NE(QApplication::focusWidget(), d.fm.btInserirLista);
+  EXPECT_EQ(d.fm.edNroItens->text(), "0");
+  EXPECT_TRUE(caixas.vistas.isEmpty());
 }
 
 TEST(VendaFrotaDialogo, ASaleOfTwoItemsGivesTheVehicleDataTotalAndRemembersThePrices) {
@@ -155,7 +171,7 @@ TEST(VendaFrotaDialogo, ASaleOfTwoItemsGivesTheVehicleDataTotalAndRemembersThePr
     EXPECT_EQ(d.fm.edNroItens->text(), "1");
     EXPECT_EQ(d.fm.edValorTotal->text(), "269,55");
     EXPECT_EQ(d.fm.edCombQtd->text(), ""); // cleared for the next item
-    EXPECT_EQ(d.fm.edCombValorTotal->text(), "");
+    EXPECT_EQ(d.fm.edCombValorTotal->text(), "0,00");
     EXPECT_FALSE(d.fm.btInserirLista->isEnabled());
     EXPECT_TRUE(d.fm.btFinalizarVenda->isEnabled());
     EXPECT_EQ(fim.count(), 0);
@@ -293,14 +309,14 @@ TEST(VendaFrotaDialogo, VehicleFieldsAreCheckedAndKeepWhatWasTyped) {
   QTest::keyClicks(d.fm.edPlaca, "ABC");
   d.fm.edHodometro->clear();
   ASSERT_TRUE(d.fm.btFinalizarVenda->isEnabled());
-  QTest::keyClick(d.fm.btFinalizarVenda, Qt::Key_Return);
+  QTest::keyClick(d.fm.btFinalizarVenda, Qt::Key_Space);
   EXPECT_EQ(caixas.vistas, QStringList({"Informe o hodômetro do veículo."}));
   EXPECT_EQ(fim.count(), 0);
 
   // "No" to finishing keeps the dialog; "Yes" ends the sale
   QTest::keyClicks(d.fm.edHodometro, "777");
   caixas.vistas.clear();
-  QTest::keyClick(d.fm.btFinalizarVenda, Qt::Key_Return);
+  QTest::keyClick(d.fm.btFinalizarVenda, Qt::Key_Space);
   EXPECT_EQ(caixas.vistas, QStringList({kFinalizar}));
   EXPECT_EQ(fim.count(), 0);
   caixas.respostas[kFinalizar] = IDYES;
@@ -363,7 +379,7 @@ TEST(VendaFrotaDialogo, TheCallRunsTheDialogModallyAndReturnsItsValues) {
     fm->cbProduto->setCurrentIndex(1);
     QTest::keyClicks(fm->edCombQtd, "30500");
     QTest::keyClicks(fm->edCombValor, "6109");
-    QTest::keyClick(fm->btInserirLista, Qt::Key_Return);
+    QTest::keyClick(fm->btInserirLista, Qt::Key_Space);
   });
   const TResultadoVendaFrota r =
       ExecutaVendaFrota(&janela, pasta.Caminho(), "6009123412341234", ProdutoFrota());

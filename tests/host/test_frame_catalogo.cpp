@@ -113,6 +113,8 @@ QVector<Caso> Casos() {
        "CancelaCreditoPessoal", "412", "CANCELAMENTO DE CREDITO PESSOAL", true, false},
       {"CancelaFatura", [](T &t) { return t.CancelaPagamentoConta("000001", "778899", "9"); },
        "CancelaPagamentoConta", "404", "CANCELA PAGAMENTO DE FATURA", true, false},
+      {"CancelaCarne", [](T &t) { return t.CancelaPagamentoCarne("000001", "9"); },
+       "CancelaPagamentoCarne", "408", "CANCELA PAGAMENTO DE CARNE", true, false},
       {"CancelaPrePago", [=](T &t) { return t.CancelaSolicitaRecargaPrePago("000001", c, "9"); },
        "CancelaSolicitaRecargaPrePago", "407", "CANCELAMENTO SOLICITA RECARGA PRE-PAGO", true,
        false},

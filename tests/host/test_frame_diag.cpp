@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include "AjudaHost.h"
 #include "TerminalSimulado.h"
 
@@ -19,7 +21,8 @@ protected:
     QString texto, erros;
   };
   // Runs the tool while this process keeps serving the host.
-  Saida Roda(const QStringList &args) {
+  Saida Roda(const QStringList &args,
+             const QProcessEnvironment &ambiente = QProcessEnvironment::systemEnvironment()) {
     const QString programa = AjudaHost::PastaBuild() + "/tools/diag/termora-diag";
     EXPECT_TRUE(QFile::exists(programa))
         << "build the termora-diag target first: " << programa.toStdString();
@@ -28,6 +31,7 @@ protected:
     QObject::connect(&p, &QProcess::finished, &laco, &QEventLoop::quit);
     QObject::connect(&p, &QProcess::errorOccurred, &laco, &QEventLoop::quit);
     QTimer::singleShot(30000, &laco, &QEventLoop::quit);
+    p.setProcessEnvironment(ambiente);
     p.start(programa, args);
     laco.exec();
     Saida s;
@@ -99,6 +103,43 @@ TEST_F(Diagnostico, RecusaEEchoTestEErrosDeUso) {
   EXPECT_EQ(Roda({pasta.Caminho(), "VendaInexistente"}).status, 2);
   EXPECT_EQ(Roda({pasta.Caminho(), "VendaDebito", "p_parcelas=3"}).status, 2);
   EXPECT_EQ(Roda({pasta.Caminho()}).status, 2);
+}
+
+// The folder named by TERMORA_PASTA or --pasta (the option wins) instead of
+// one named first: a new one is made owner-only and holds the lock; one that
+// cannot be used is refused before the host hears anything.
+TEST_F(Diagnostico, PastaPeloAmbienteOuPelaOpcao) {
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert("TERMORA_PASTA", pasta.Caminho());
+  Saida s = Roda({"VendaDebito", QString("p_cartao=") + kCartao, "p_tipooper=D",
+                  QString("p_senha=") + kPin, "p_valor=1000", "g_codprod=02"},
+                 ambiente);
+  ASSERT_EQ(s.status, 0) << s.erros.toStdString();
+  EXPECT_EQ(LeDiario().RecordCount(), 1);
+
+  PastaTemp outra;
+  const QString nova = outra.Arquivo("suporte/TermoraVesk");
+  s = Roda({"--pasta", nova, "EchoTest"}, ambiente);
+  EXPECT_EQ(s.status, 1) << s.erros.toStdString(); // nothing configured there: no host
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(nova).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_TRUE(QFile::exists(nova + "/PAGVIATRAVA.LCK"));
+
+  outra.Escreve("arquivo", "x");
+  for (const QStringList &args :
+       {QStringList{"--pasta", outra.Arquivo("arquivo/TermoraVesk"), "EchoTest"},
+        QStringList{"--pasta", outra.Arquivo("arquivo"), "EchoTest"}}) {
+    s = Roda(args, ambiente);
+    EXPECT_EQ(s.status, 2);
+    EXPECT_TRUE(s.erros.contains("não pode ser usada")) << s.erros.toStdString();
+  }
+  EXPECT_EQ(OperacoesRecebidas(), QStringList({"VendaDebito"}));
+  EXPECT_EQ(Roda({"--ajuda-que-nao-existe"}).status, 2);
+  s = Roda({"--help"});
+  EXPECT_EQ(s.status, 0);
+  EXPECT_TRUE(s.texto.contains("--pasta")) << s.texto.toStdString();
+  EXPECT_TRUE(s.texto.contains("VendaDebito")) << s.texto.toStdString();
 }
 
 // One folder, one user: a run of the tool while another holds the folder is

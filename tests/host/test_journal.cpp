@@ -3,6 +3,8 @@
 // answer, the cancellation lookup, the opening check, a crash in the middle
 // of a sale and the journal window.
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -19,7 +21,7 @@ using namespace terminal_teste;
 
 namespace {
 
-class DiarioTrans : public TerminalSimulado {};
+class Diario : public TerminalSimulado {};
 
 // The outcome of the next requests, whatever their amount says.
 struct Forca {
@@ -28,7 +30,7 @@ struct Forca {
   ~Forca() { host.ForcaDesfecho(std::nullopt); }
 };
 
-TEST_F(DiarioTrans, VendaSemRespostaDesfeitaAntesDaConsultaSeguinte) {
+TEST_F(Diario, VendaSemRespostaDesfeitaAntesDaConsultaSeguinte) {
   Configura({{"TIMEOUT", "1"}}); // the host answers too late
   auto t = Sessao();
   ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorLento), -1);
@@ -72,7 +74,7 @@ TEST_F(DiarioTrans, VendaSemRespostaDesfeitaAntesDaConsultaSeguinte) {
             DataSetTexto::GravarBytes(t->ListaTrans()));
 }
 
-TEST_F(DiarioTrans, DesfazimentoRecusadoBloqueiaAteSerAceito) {
+TEST_F(Diario, DesfazimentoRecusadoBloqueiaAteSerAceito) {
   auto t = Sessao();
   ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorSemResposta), -1);
   const int nsuAntes = NsuConfigurado();
@@ -106,7 +108,7 @@ TEST_F(DiarioTrans, DesfazimentoRecusadoBloqueiaAteSerAceito) {
 
 // Every money movement that can be left unanswered is undone with its own
 // undo operation, by NSU or by host NSU.
-TEST_F(DiarioTrans, CadaMovimentoSemRespostaTemSeuDesfazimento) {
+TEST_F(Diario, CadaMovimentoSemRespostaTemSeuDesfazimento) {
   struct Caso {
     const char *tipo;
     std::function<int(TfmPagviaBaseTrans &)> opera;
@@ -139,6 +141,8 @@ TEST_F(DiarioTrans, CadaMovimentoSemRespostaTemSeuDesfazimento) {
        "DesfazCancelaVenda", "DESFAZ CANCELA VENDA", nullptr},
       {"404", [&](auto &t) { return t.CancelaPagamentoConta("000001", "778899", "000100001"); },
        "P", "DesfazCancelaPagamentoConta", "DESFAZ CANCELA PAGAMENTO DE FATURA", nullptr},
+      {"408", [&](auto &t) { return t.CancelaPagamentoCarne("000001", "000100001"); }, "P",
+       "DesfazCancelaPagamentoCarne", "DESFAZ CANCELA PAGAMENTO DE CARNE", nullptr},
       {"412", [&](auto &t) { return t.CancelaCreditoPessoal("000001", kCartao, "000100001"); }, "P",
        "DesfazCancelaCreditoPessoal", "DESFAZ CANCELAMENTO DE CREDITO PESSOAL", nullptr},
   };
@@ -171,7 +175,7 @@ TEST_F(DiarioTrans, CadaMovimentoSemRespostaTemSeuDesfazimento) {
   }
 }
 
-TEST_F(DiarioTrans, ConsultasERecusasNuncaSaoDesfeitas) {
+TEST_F(Diario, ConsultasERecusasNuncaSaoDesfeitas) {
   auto t = Sessao();
   {
     Forca queda(host, TDesfecho::Queda);
@@ -196,7 +200,7 @@ TEST_F(DiarioTrans, ConsultasERecusasNuncaSaoDesfeitas) {
   EXPECT_FALSE(t->VerificaDadosCancelamento());
 }
 
-TEST_F(DiarioTrans, DuasPendentesDesfeitasDaMaisAntiga) {
+TEST_F(Diario, DuasPendentesDesfeitasDaMaisAntiga) {
   auto t = Sessao();
   ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorSemResposta), -1);
   const QString primeira = t->GetNsu();
@@ -212,7 +216,7 @@ TEST_F(DiarioTrans, DuasPendentesDesfeitasDaMaisAntiga) {
   EXPECT_EQ(Param(Recebidas("DesfazVendaVista")[0], "p_nsu_rx"), segunda);
 }
 
-TEST_F(DiarioTrans, AberturaSoContaQuandoAceita) {
+TEST_F(Diario, AberturaSoContaQuandoAceita) {
   auto t = Sessao();
   {
     Forca queda(host, TDesfecho::Queda);
@@ -228,7 +232,7 @@ TEST_F(DiarioTrans, AberturaSoContaQuandoAceita) {
   EXPECT_TRUE(pasta.Le(TfmPagviaBaseTrans::kArquivoListaTrans).isEmpty());
 }
 
-TEST_F(DiarioTrans, LocalizaTransacaoACancelar) {
+TEST_F(Diario, LocalizaTransacaoACancelar) {
   auto t = Sessao();
   ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorAprovado), 0);
   const QString venda = t->GetNsu();
@@ -269,7 +273,7 @@ TEST_F(DiarioTrans, LocalizaTransacaoACancelar) {
   EXPECT_FALSE(t->VerificaDadosCancelamento());
 }
 
-TEST_F(DiarioTrans, EnderecoUsadoRegistradoComoIp1OuIp2) {
+TEST_F(Diario, EnderecoUsadoRegistradoComoIp1OuIp2) {
   struct Caso {
     QString ip, ip2, esperado;
   };
@@ -294,7 +298,7 @@ TEST_F(DiarioTrans, EnderecoUsadoRegistradoComoIp1OuIp2) {
 // The whole file of one accepted sale, byte for byte: field order, the
 // 5 + 50 column layout, CR LF, Windows-1252 text, the masked card, the empty
 // track, and the receipt kept on its one line.
-TEST_F(DiarioTrans, ArquivoDeUmaVendaByteAByte) {
+TEST_F(Diario, ArquivoDeUmaVendaByteAByte) {
   auto t = Sessao();
   t->DefineRelogio([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
   AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_parcela = "1"; });
@@ -338,7 +342,7 @@ TEST_F(DiarioTrans, ArquivoDeUmaVendaByteAByte) {
   EXPECT_EQ(pasta.Le(TfmPagviaBaseTrans::kArquivoListaTrans), esperado);
 }
 
-TEST_F(DiarioTrans, TextosLongosCortadosAoTamanhoDoCampo) {
+TEST_F(Diario, TextosLongosCortadosAoTamanhoDoCampo) {
   QJsonObject cenario = Cenario();
   cenario["nome_estabelecimento"] = QString(600, 'N');
   ASSERT_TRUE(host.CarregaCenario(cenario));
@@ -353,7 +357,7 @@ TEST_F(DiarioTrans, TextosLongosCortadosAoTamanhoDoCampo) {
 // A terminal that dies while the host books a sale: whatever the crash left
 // on disk, the next start journals the sale exactly once and undoes it unless
 // its answer was journalled.
-TEST_F(DiarioTrans, QuedaDoTerminalDuranteAVenda) {
+TEST_F(Diario, QuedaDoTerminalDuranteAVenda) {
   const QString diario = TfmPagviaBaseTrans::kArquivoListaTrans;
   const QString pendente = TfmPagviaBaseTrans::kArquivoPendente;
   QByteArray diarioDurante, pendenteDurante, diarioDepois;
@@ -424,7 +428,7 @@ TEST_F(DiarioTrans, QuedaDoTerminalDuranteAVenda) {
   EXPECT_EQ(Sessao()->ListaTrans().RecordCount(), 0);
 }
 
-TEST_F(DiarioTrans, JanelaMostraODiarioComSuasColunas) {
+TEST_F(Diario, JanelaMostraODiarioComSuasColunas) {
   auto t = Sessao();
   ASSERT_EQ(t->AberturaTerminal(), 0);
   ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorAprovado), 0);
@@ -457,6 +461,18 @@ TEST_F(DiarioTrans, JanelaMostraODiarioComSuasColunas) {
   EXPECT_EQ(m->flags(m->index(0, 0)) & Qt::ItemIsEditable, Qt::NoItemFlags);
 
   EXPECT_TRUE(tela->btGerarArquivo()->isEnabled());
+  // The button says where the log goes, and wears a black frame that
+  // follows it when the window changes size.
+  EXPECT_TRUE(tela->btGerarArquivo()->toolTip().contains(
+      QDir::toNativeSeparators(QDir(pasta.Caminho()).filePath("log"))))
+      << tela->btGerarArquivo()->toolTip().toStdString();
+  for (const QSize tamanho : {tela->size(), QSize(1200, 500)}) {
+    tela->resize(tamanho);
+    auto *borda = tela->findChild<QFrame *>("btGerarArquivo_borda");
+    ASSERT_TRUE(borda);
+    EXPECT_EQ(borda->geometry(), tela->btGerarArquivo()->geometry().adjusted(-1, -1, 1, 1));
+    EXPECT_TRUE(borda->styleSheet().contains("#000000")) << borda->styleSheet().toStdString();
+  }
   QSignalSpy gerar(t.get(), &TfmPagviaBaseTrans::GerarArquivo);
   tela->btGerarArquivo()->click();
   EXPECT_EQ(gerar.count(), 1);
@@ -478,7 +494,7 @@ TEST_F(DiarioTrans, JanelaMostraODiarioComSuasColunas) {
 
 // A request started while another waits for the host (from a message or timer
 // handled during the wait) is refused, and leaves the first one's record whole.
-TEST_F(DiarioTrans, RequisicaoDuranteOutraRecusadaSemTocarODiario) {
+TEST_F(Diario, RequisicaoDuranteOutraRecusadaSemTocarODiario) {
   auto t = Sessao();
   int aninhada = 99;
   QTimer::singleShot(200, [&] { aninhada = t->VendaDebito(kCartao, "D", kPin, kValorAprovado); });

@@ -1,13 +1,17 @@
 // The PIN pad driver against a pseudo-terminal standing in for the keypad:
 // the bytes of every display command, the keys the pad sends, the password
-// mode, bursts of bytes, a port that is not there.
+// mode, bursts of bytes, a port that is not there, a pad unplugged and
+// plugged back.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <iostream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 #include "PseudoTerminal.h"
 #include "pinpad/TPagviaTermKeypadyd511ds.h"
@@ -22,6 +26,30 @@ const QByteArray kLimpa("\x1b"
 QByteArray Linha(int indice, const char *texto16) {
   EXPECT_EQ(qstrlen(texto16), 16u) << texto16;
   return QByteArray("\x1bS") + QByteArray::number(indice) + texto16;
+}
+
+// The welcome screen without a brand, as the driver shows it when made.
+const QByteArray kBemVindo =
+    kLimpa + "\x8b" + Linha(0, "   BEM VINDO    ") + Linha(1, "  PAGVIA VESK   ");
+
+// CPU time (in clock ticks) the driver's threads of this process have used.
+qint64 TicksThreadPinpad() {
+  qint64 total = 0;
+  const QDir tarefas(QStringLiteral("/proc/self/task"));
+  for (const QString &tid : tarefas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tarefas.filePath(tid + QStringLiteral("/comm")));
+    if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "PINpad")
+      continue;
+    QFile stat(tarefas.filePath(tid + QStringLiteral("/stat")));
+    if (!stat.open(QIODevice::ReadOnly))
+      continue;
+    const QByteArray linha = stat.readAll();
+    // After the name: state is field 3, utime and stime are fields 14 and 15.
+    const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
+    if (campos.size() > 12)
+      total += campos[11].toLongLong() + campos[12].toLongLong();
+  }
+  return total;
 }
 
 // The pad on a pseudo-terminal and the driver on its other side; the keys
@@ -86,6 +114,8 @@ TEST(PinpadComandos, EachCommandWritesItsBytes) {
   pad.Abre();
   ASSERT_TRUE(pad.drv->IsOpen()) << pad.drv->Error().toStdString();
   auto *d = pad.drv.get();
+  // Made, the pad shows the welcome screen at once.
+  EXPECT_EQ(pad.pty.Le(kBemVindo.size()).toHex(' '), kBemVindo.toHex(' '));
 
   const struct {
     const char *nome;
@@ -145,7 +175,7 @@ TEST(PinpadTeclas, TheFirstEnterEndsPasswordMode) {
   pad.drv->SolicitaPassword(QStringLiteral("SIMULA SAQUE"));
   const QByteArray pedido =
       QByteArray("\x82") + kLimpa + Linha(0, "  SIMULA SAQUE  ") + Linha(1, "DIGITE A SENHA  ");
-  ASSERT_EQ(pad.pty.Le(pedido.size()), pedido);
+  ASSERT_EQ(pad.pty.Le(kBemVindo.size() + pedido.size()), kBemVindo + pedido);
   EXPECT_TRUE(pad.drv->IsOpenPassword());
 
   pad.pty.Tecla("4\r");
@@ -219,4 +249,59 @@ TEST(PinpadPorta, AMissingPortStaysClosedUntilTheDeviceIsThere) {
     EXPECT_FALSE(outro.drv->IsOpen()) << nome.toStdString();
     EXPECT_FALSE(outro.drv->Error().isEmpty());
   }
+}
+
+// The pad unplugged in the middle of a PIN request: the driver notices it by
+// itself (no display command runs meanwhile), closes the port and leaves
+// password mode, and stays quiet while the pad is gone. Plugged back at the
+// same name, the pad is opened again by the driver, shows the welcome screen
+// and its keys arrive once each.
+TEST(PinpadPerda, AnUnpluggedPadIsClosedQuietlyAndFoundAgain) {
+  QTemporaryDir dir;
+  const QString porta = dir.filePath(QStringLiteral("pinpad"));
+  auto primeiro = std::make_unique<PseudoTerminal>();
+  ASSERT_TRUE(QFile::link(primeiro->Dispositivo(), porta));
+  Pad pad;
+  pad.Abre(porta);
+  ASSERT_TRUE(pad.drv->IsOpen()) << pad.drv->Error().toStdString();
+  pad.drv->InicializaTerminal(QStringLiteral("FROTA"));
+  pad.drv->SolicitaPassword(QStringLiteral("CONSULTA SALDO"));
+  ASSERT_TRUE(primeiro->Espera(Linha(1, "DIGITE A SENHA  ")));
+  primeiro->Tecla("1");
+  ASSERT_TRUE(pad.EsperaTeclas(1));
+  ASSERT_TRUE(pad.drv->IsOpenPassword());
+
+  const qint64 ticksAntes = TicksThreadPinpad();
+  QElapsedTimer relogio;
+  relogio.start();
+  primeiro->Desliga();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pad.drv->IsOpen(); }, 10000));
+  const qint64 percebidoMs = relogio.elapsed();
+  EXPECT_FALSE(pad.drv->IsOpenPassword());
+  EXPECT_FALSE(pad.drv->Error().isEmpty());
+  // While the pad is gone the driver's thread sleeps: a few seconds of it
+  // cost only a few percent of one core (a reading loop that spins on the
+  // hung-up line costs all of it).
+  QTest::qWait(3000);
+  const double cpuMs = (TicksThreadPinpad() - ticksAntes) * 1000.0 / sysconf(_SC_CLK_TCK);
+  const double paredeMs = relogio.elapsed();
+  EXPECT_LT(cpuMs, 0.05 * paredeMs) << cpuMs << " ms of CPU in " << paredeMs << " ms";
+  std::cout << "[ noticed in " << percebidoMs << " ms; driver CPU " << cpuMs << " ms in "
+            << paredeMs << " ms ]" << std::endl;
+  EXPECT_FALSE(pad.drv->IsOpen());
+
+  // The pad is back at the same name.
+  PseudoTerminal segundo;
+  ASSERT_TRUE(QFile::remove(porta));
+  ASSERT_TRUE(QFile::link(segundo.Dispositivo(), porta));
+  const QByteArray frota =
+      kLimpa + "\x8b" + Linha(0, "     FROTA      ") + Linha(1, "                ");
+  EXPECT_EQ(segundo.Le(frota.size()).toHex(' '), frota.toHex(' '));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pad.drv->IsOpen(); }, 10000));
+  EXPECT_TRUE(pad.drv->Error().isEmpty());
+  segundo.Tecla("2\r");
+  ASSERT_TRUE(pad.EsperaTeclas(3));
+  segundo.Tecla("3");
+  ASSERT_TRUE(pad.EsperaTeclas(4));
+  EXPECT_EQ(pad.teclas, (QVector<int>{'1', '2', 13, '3'}));
 }

@@ -188,6 +188,8 @@ QStringList Nomes() {
   return nomes;
 }
 
+bool Existe(const QString &nome) { return Busca(nome) != nullptr; }
+
 bool Executa(TfmPagviaBaseTrans &trans, const QString &nome,
              const QHash<QString, QString> &parametros, int &resultado, QString &erro) {
   const TOperacaoDiag *op = Busca(nome);

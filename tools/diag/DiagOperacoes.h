@@ -13,6 +13,8 @@ namespace DiagOperacoes {
 
 // The names known, in the order the help lists them.
 QStringList Nomes();
+// Whether nome is the name of an operation.
+bool Existe(const QString &nome);
 
 // Runs the operation on the session with the given parameters. Parameters
 // named like an argument of the operation (p_cartao, p_valor, ...) are its

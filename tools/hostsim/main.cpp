@@ -1,7 +1,8 @@
 // hostsim: the simulated host service for the demo terminal and training.
 //   hostsim --porta 18080 --cenario cenario-demo.json [--endereco 127.0.0.1]
 //           [--registro requisicoes.jsonl] [--forma multiref|href|inline|semtipo]
-//           [--config-demo pasta] [--chaves pasta] [--instalador arquivo]
+//           [--config-demo pasta] [--chaves pasta]
+//           [--instalador arquivo [--chave-assinatura chave.pem]]
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -41,7 +42,12 @@ int main(int argc, char *argv[]) {
       QStringLiteral("instalador"),
       QStringLiteral("Publica o arquivo em /download/<nome> com o resumo <nome>.sha256."),
       QStringLiteral("arquivo"));
-  args.addOptions({porta, endereco, cenario, registro, forma, demo, chaves, instalador});
+  const QCommandLineOption assinatura(
+      QStringLiteral("chave-assinatura"),
+      QStringLiteral("Chave privada Ed25519 (PEM) que assina o instalador em <nome>.sig."),
+      QStringLiteral("chave.pem"));
+  args.addOptions(
+      {porta, endereco, cenario, registro, forma, demo, chaves, instalador, assinatura});
   args.process(app);
   QTextStream err(stderr);
 
@@ -64,6 +70,14 @@ int main(int argc, char *argv[]) {
     host.DefineArquivoRegistro(args.value(registro));
   if (args.isSet(chaves))
     host.Regras().DefinePastaChaves(args.value(chaves));
+  if (args.isSet(assinatura)) {
+    QFile f(args.value(assinatura));
+    if (!f.open(QIODevice::ReadOnly) || !host.Downloads().DefineChaveAssinatura(f.readAll())) {
+      err << "hostsim: chave de assinatura ilegível (esperada uma chave privada Ed25519 em PEM): "
+          << args.value(assinatura) << Qt::endl;
+      return 2;
+    }
+  }
   if (args.isSet(instalador)) {
     QFile f(args.value(instalador));
     if (!f.open(QIODevice::ReadOnly)) {
@@ -71,6 +85,10 @@ int main(int argc, char *argv[]) {
       return 2;
     }
     host.Downloads().Publica(QFileInfo(f.fileName()).fileName(), f.readAll());
+    if (!args.isSet(assinatura))
+      err << "hostsim: sem --chave-assinatura o instalador vai sem assinatura "
+             "(o terminal não o instala)"
+          << Qt::endl;
   }
   const QHostAddress ip(args.value(endereco));
   const quint16 p = host.Inicia(ip, args.value(porta).toUShort());

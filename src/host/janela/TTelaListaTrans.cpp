@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "host/DiarioTrans.h"
 #include "host/TfmPagviaBaseTrans.h"
 #include "host/janela/TfmListaTransacao.h"
 
@@ -48,6 +49,10 @@ bool TTelaListaTrans::GetTelaShow() const {
 void TTelaListaTrans::EstadoBotoes() {
   // "Gerar Arquivo" only with something to write
   g_tela->btGerarArquivo()->setEnabled(g_trans->ListaTrans().RecordCount() > 0);
+  // a journal that cannot be read shows empty: the title says why
+  const QString erro = g_trans->Diario().Erro();
+  g_tela->setWindowTitle(erro.isEmpty() ? QStringLiteral("TRANSAÇÃO")
+                                        : QStringLiteral("TRANSAÇÃO - ") + erro);
 }
 
 void TTelaListaTrans::FinalizaForm() {

@@ -1,6 +1,7 @@
 #include "host/janela/TfmListaTransacao.h"
 
 #include <QAbstractTableModel>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -101,6 +102,9 @@ TfmListaTransacao::TfmListaTransacao(const QString &pasta, TDataSet *mdListaTran
 
   g_btGerarArquivo = new QPushButton(QStringLiteral("Gerar Arquivo"), g_gbTrans);
   g_btGerarArquivo->setObjectName(QStringLiteral("btGerarArquivo"));
+  g_btGerarArquivo->setToolTip(
+      QString::fromUtf8("Gera o arquivo de log das transações na pasta \"log\" do terminal (%1).")
+          .arg(QDir::toNativeSeparators(QDir(pasta).filePath(QStringLiteral("log")))));
   connect(g_btGerarArquivo, &QPushButton::clicked, this, &TfmListaTransacao::GerarArquivo);
 
   auto *painel = new QVBoxLayout;
@@ -113,6 +117,18 @@ TfmListaTransacao::TfmListaTransacao(const QString &pasta, TDataSet *mdListaTran
   janela->addWidget(g_gbTrans);
 
   Recarrega();
+}
+
+// The button's black frame follows its place, known once the layout ran.
+void TfmListaTransacao::showEvent(QShowEvent *e) {
+  TfmApl::showEvent(e);
+  layout()->activate();
+  ColorBordaComponente(g_btGerarArquivo, Qt::black, false);
+}
+
+void TfmListaTransacao::resizeEvent(QResizeEvent *e) {
+  TfmApl::resizeEvent(e);
+  ColorBordaComponente(g_btGerarArquivo, Qt::black, false);
 }
 
 void TfmListaTransacao::Recarrega() {

@@ -33,6 +33,10 @@ public:
 signals:
   void GerarArquivo();
 
+protected:
+  void showEvent(QShowEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+
 private:
   QGroupBox *g_gbTrans;
   QTableView *g_lista;
