@@ -47,6 +47,15 @@ const QVector<TDefCampo> &CamposCupom() {
   return campos;
 }
 
+const QString kTextoImpressoraAusente =
+    QStringLiteral("Impressora \"%1\" não encontrada: o cupom não foi impresso.");
+const QString kTextoImpressoraParada =
+    QStringLiteral("Impressora \"%1\" parada: o cupom não foi impresso.");
+const QString kTextoImpressaoFalhou =
+    QStringLiteral("Falha ao imprimir na impressora \"%1\": o cupom não foi impresso.");
+const QString kTextoReimpressao =
+    QStringLiteral("O cupom continua na tela e pode ser reimpresso pelo menu 5 - Reimpressão.");
+
 } // namespace
 
 TCupomTela::TCupomTela(const QString &pasta, QPlainTextEdit *Editor, QPushButton *btImprimirCupom,
@@ -240,15 +249,36 @@ void TCupomTela::ImprimeViaRetida() {
   PrintCupom(false);
 }
 
-std::unique_ptr<QPrinter> TCupomTela::SelecionaImpressora(bool doBotao) {
-  if (m_fabrica)
-    return m_fabrica(m_cfg.g_impressora_nome);
+QString TCupomTela::NomeTrabalho() const {
+  // Print systems keep job names in their records: receipt lines never go there.
+  return QStringLiteral("Termora Vesk - %1 - NSU %2")
+      .arg(g_titulo.isEmpty() ? QStringLiteral("Cupom") : g_titulo, g_nsu);
+}
 
-  QPrinterInfo info;
-  if (!m_cfg.g_impressora_nome.isEmpty())
-    info = QPrinterInfo::printerInfo(m_cfg.g_impressora_nome);
-  if (info.isNull())
-    info = QPrinterInfo::defaultPrinter();
+std::unique_ptr<QPrinter> TCupomTela::SelecionaImpressora(bool doBotao, QString &erro) {
+  const QString &nome = m_cfg.g_impressora_nome;
+  if (!nome.isEmpty()) {
+    // The printer named and no other: in a shop with an office printer and
+    // a receipt printer, a receipt must never come out of the wrong one.
+    if (m_fabrica) {
+      auto impressora = m_fabrica(nome);
+      if (!impressora)
+        erro = kTextoImpressoraAusente.arg(nome);
+      return impressora;
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(nome);
+    if (info.isNull())
+      erro = kTextoImpressoraAusente.arg(nome);
+    else if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted)
+      erro = kTextoImpressoraParada.arg(nome);
+    if (!erro.isEmpty())
+      return nullptr;
+    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  }
+  if (m_fabrica)
+    return m_fabrica(nome);
+
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (!info.isNull())
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   if (!QPrinterInfo::availablePrinterNames().isEmpty())
@@ -271,15 +301,25 @@ std::unique_ptr<QPrinter> TCupomTela::SelecionaImpressora(bool doBotao) {
   return impressora;
 }
 
-void TCupomTela::PrintCupom(bool doBotao) {
+void TCupomTela::AvisaFalha(const QString &texto) {
+  const QString mensagem = texto + QLatin1Char('\n') + kTextoReimpressao;
+  if (m_janela)
+    m_janela->AplMsg_Erro(mensagem);
+}
+
+bool TCupomTela::PrintCupom(bool doBotao) {
   Editor_lines_Text.clear();
   if (!doBotao && m_cfg.g_impressora_nome.isEmpty())
-    return;
+    return true;
   if (!m_editor)
-    return;
-  std::unique_ptr<QPrinter> impressora = SelecionaImpressora(doBotao);
-  if (!impressora)
-    return;
+    return true;
+  QString erro;
+  std::unique_ptr<QPrinter> impressora = SelecionaImpressora(doBotao, erro);
+  if (!impressora) {
+    if (!erro.isEmpty())
+      AvisaFalha(erro);
+    return erro.isEmpty();
+  }
 
   // The job gets its own font; the pane keeps its own untouched.
   QFont fonte = m_editor->font();
@@ -290,12 +330,18 @@ void TCupomTela::PrintCupom(bool doBotao) {
     fonte.setBold(true);
     fonte.setPointSize(7);
   }
-  const QString texto = m_editor->toPlainText();
-  impressora->setDocName(texto);
-  ImprimeTexto(*impressora, texto, fonte);
+  impressora->setDocName(NomeTrabalho());
+  if (ImprimeTexto(*impressora, m_editor->toPlainText(), fonte))
+    return true;
+  QString onde = m_cfg.g_impressora_nome;
+  if (onde.isEmpty())
+    onde = impressora->outputFormat() == QPrinter::PdfFormat ? impressora->outputFileName()
+                                                             : impressora->printerName();
+  AvisaFalha(kTextoImpressaoFalhou.arg(onde));
+  return false;
 }
 
-void TCupomTela::ImprimeTexto(QPrinter &impressora, const QString &texto, const QFont &fonte) {
+bool TCupomTela::ImprimeTexto(QPrinter &impressora, const QString &texto, const QFont &fonte) {
   // One job, lines in order, long lines wrapped at the page width and pages
   // broken between lines; nothing added (no page numbers).
   QTextDocument doc;
@@ -308,10 +354,13 @@ void TCupomTela::ImprimeTexto(QPrinter &impressora, const QString &texto, const 
 
   QPainter pintor;
   if (!pintor.begin(&impressora))
-    return;
-  for (int i = 0; i < doc.pageCount(); ++i) {
-    if (i > 0 && !impressora.newPage())
+    return false;
+  bool ok = true;
+  for (int i = 0; i < doc.pageCount() && ok; ++i) {
+    if (i > 0 && !impressora.newPage()) {
+      ok = false;
       break;
+    }
     pintor.save();
     pintor.translate(0, -i * pagina.height());
     // The first line of the next page starts exactly at this page's bottom
@@ -321,7 +370,10 @@ void TCupomTela::ImprimeTexto(QPrinter &impressora, const QString &texto, const 
                                      QSizeF(pagina.width(), pagina.height() - 1)));
     pintor.restore();
   }
-  pintor.end();
+  // the job is handed over at the end; a device that fails there says so
+  ok = pintor.end() && ok;
+  return ok && impressora.printerState() != QPrinter::Error &&
+         impressora.printerState() != QPrinter::Aborted;
 }
 
 void TCupomTela::btImprimirCupomClick() {

@@ -63,10 +63,13 @@ public:
   // Gets the focus once a receipt is laid out.
   void DefineBotaoOk(QWidget *btTecla_Ok);
 
-  // Where a print job goes. The default takes the installed printer named
-  // g_impressora_nome, else the default printer; with none installed the
-  // button asks for a PDF file. A factory replaces all of that (tests send
-  // jobs to PDF files); it may return null to drop the job.
+  // Where a print job goes. With g_impressora_nome set, the installed
+  // printer of that name and no other: when there is none, or it is stopped,
+  // nothing is printed and the operator is told, naming it. With no name, the
+  // default printer; with none installed the button asks for a PDF file.
+  // A factory replaces the printers of the workstation (tests send jobs to
+  // PDF files): it gets the name configured (empty: the default printer) and
+  // returns null when no such printer is installed.
   using TFabricaImpressora =
       std::function<std::unique_ptr<QPrinter>(const QString &nomeImpressora)>;
   void DefineFabricaImpressora(TFabricaImpressora f) { m_fabrica = std::move(f); }
@@ -83,6 +86,8 @@ public:
   QString g_data_tr; // DDMMYYYY
   QString g_hora_tr; // HHMMSS
   int g_tipo_comando_impcupom = 0;
+  // The operation's title, for the print job's name (never receipt text).
+  QString g_titulo;
   // The held copy: a copy laid out earlier, printed or shown with the next one.
   QString Editor_lines_Text;
 
@@ -100,20 +105,26 @@ public:
   void ImprimirLinhaSeparadorCupom();
   void LimpaEditor();
   void PrintCupomAutomatico(int via);
-  void PrintCupom(bool doBotao);
+  // Prints the pane's content; false, after telling the operator which
+  // printer failed, when the job could not be printed. The receipt stays in
+  // the pane and in the last-receipt file for a reprint.
+  bool PrintCupom(bool doBotao);
   // The customer's copy was declined: the held copy goes back to the pane and
   // is printed alone.
   void ImprimeViaRetida();
 
   static const QString &DicaBotaoImprimir();
+  // The print job's name: the program, the operation's title and the NSU.
+  QString NomeTrabalho() const;
 
 public slots:
   void btImprimirCupomClick();
 
 private:
-  std::unique_ptr<QPrinter> SelecionaImpressora(bool doBotao);
+  std::unique_ptr<QPrinter> SelecionaImpressora(bool doBotao, QString &erro);
   void CombinaViaRetida();
-  static void ImprimeTexto(QPrinter &impressora, const QString &texto, const QFont &fonte);
+  static bool ImprimeTexto(QPrinter &impressora, const QString &texto, const QFont &fonte);
+  void AvisaFalha(const QString &texto);
 
   QString m_pasta;
   QPointer<QPlainTextEdit> m_editor;

@@ -127,6 +127,7 @@ TfmTermoraVesk::~TfmTermoraVesk() {
   // Shut-down runs the start-up backwards: the PIN pad driver, the
   // transaction session and the upgrade window are released here once they
   // exist.
+  FinalizaIntegracaoPdv();
   FinalizaTerminal();
   if (m_trayIcon)
     m_trayIcon->hide();
@@ -186,6 +187,12 @@ void TfmTermoraVesk::FormShow() {
   IniciaVerificacaoVersao();
   AtualizaEstadoTela();
   AvisosInicio();
+  IniciaIntegracaoPdv();
+  // The link never uses such a contingency address; the operator hears it
+  // once, at start-up, rather than at the first sale that needs it.
+  const QString contingencia = Configuracao::ErroContingencia(g_ip1, g_ip2);
+  if (!contingencia.isEmpty())
+    AplMsg_Erro(contingencia);
 }
 
 void TfmTermoraVesk::showEvent(QShowEvent *e) {
@@ -566,6 +573,7 @@ void TfmTermoraVesk::ImprimirCupom(int via, const QString &marca) {
   g_cupom->g_data_tr = g_data_tr;
   g_cupom->g_hora_tr = g_hora_tr;
   g_cupom->g_tipo_comando_impcupom = g_tipo_comando_impcupom;
+  g_cupom->g_titulo = g_titulo_menu;
   g_cupom->ImprimirCupom(via, marca);
   g_strcupom_via1 = g_cupom->g_strcupom_via1;
   g_strcupom_via2 = g_cupom->g_strcupom_via2;

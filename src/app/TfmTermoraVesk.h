@@ -28,6 +28,8 @@ class TCupomTela;
 class TfmDownLoadFileVersao;
 class TfmPagviaBaseTrans;
 class TTelaListaTrans;
+class TIntegracaoPdv;
+struct TOperacaoPdv;
 
 // The values the operator gives one operation are the window's
 // TCapturaOperacao (LimpaDadosTransacao starts them afresh).
@@ -205,6 +207,16 @@ public:
   void SolicitaSenhaTerminal();
   bool TerminalAtivo() const;
   void TrataTeclaPinpad(qintptr wParam);
+
+  // The sales software's interfaces (TfmTermoraVeskPdv.cpp): made at the
+  // first show when "PAGVIAINTEGRACAO.INI" turns one on; null otherwise.
+  TIntegracaoPdv *IntegracaoPdv() const { return m_pdv; }
+  void IniciaIntegracaoPdv();
+  void FinalizaIntegracaoPdv();
+  // Starts on screen an operation the sales software asked for.
+  void IniciaOperacaoPdv(const TOperacaoPdv &op);
+  // Undoes an approved sale the software did not confirm, on screen.
+  int DesfazVendaPdv(const TOperacaoPdv &op, QString *texto);
 
   // Notification area: the tray texts as last set (hint, balloon title and text).
   QSystemTrayIcon *TrayIcon() const { return m_trayIcon; }
@@ -392,4 +404,23 @@ private:
   // The item being delivered from the queue goes through.
   bool m_liberada = false;
   TMostraDividasJanela m_mostraDividas;
+  // ----- the sales software's operation on screen (TfmTermoraVeskPdv.cpp)
+  class TTerminalJanelaPdv;
+  TTerminalJanelaPdv *m_terminalPdv = nullptr;
+  TIntegracaoPdv *m_pdv = nullptr;
+  bool m_pdvNaTela = false;
+  // Answers the software gave in advance, taken by the first prompt that
+  // asks for each (then asked on screen as usual).
+  struct TRespostasPdv {
+    QString valor, tipoVenda, parcelas, nrodoc;
+  } m_respostasPdv;
+  // A prompt answered in advance: the step goes on as if the operator had
+  // typed the value and confirmed; true when it did (nothing is shown).
+  bool RespondeAntecipado(const TMensagemJanela &m);
+  // The end of the software's operation, from the message that ended it.
+  void AcompanhaPdv(const TMensagemJanela &m);
+  // A menu came back while the software's operation was on screen: the
+  // operator left it (F1, Escape).
+  void OperacaoDeixadaPdv();
+  void ConcluiPdv(int estado, const QString &mensagem);
 };

@@ -177,6 +177,7 @@ void TfmTermoraVesk::TrataMensagem(const TMensagemJanela &m) {
   default:
     if (!TrataMensagemDialogo(m))
       emit MensagemNaoTratada(m.Numero(), m.WParam(), m.LParam());
+    AcompanhaPdv(m);
     break;
   }
   MostraTelaPendente();
@@ -292,6 +293,8 @@ void TfmTermoraVesk::Pergunta(const QString &texto, int continuacao) {
 }
 
 void TfmTermoraVesk::TrataPrompt(const TMensagemJanela &m) {
+  if (RespondeAntecipado(m))
+    return;
   const int c = static_cast<int>(m.LParam());
   const TDefPrompt *p = Prompt(m.Numero());
   if (!p || p->titulo)

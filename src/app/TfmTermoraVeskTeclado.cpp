@@ -438,6 +438,7 @@ void TfmTermoraVesk::AguardaOpcaoMenu() {
   g_tempo_msg_recargacel = 0;
   edTexto->clear();
   g_selmenu = true;
+  OperacaoDeixadaPdv();
   AtualizaEstadoTela();
 }
 

@@ -155,4 +155,23 @@ void DecriptoSenhaOp(const QString &pasta, TDataSet &cfg) {
   }
 }
 
+QString EsquemaEndereco(const QString &endereco) {
+  const QString e = endereco.trimmed();
+  if (e.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+    return QStringLiteral("https");
+  if (e.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+    return QStringLiteral("http");
+  return {};
+}
+
+QString ErroContingencia(const QString &ip1, const QString &ip2) {
+  if (EsquemaEndereco(ip1) != QLatin1String("https") ||
+      EsquemaEndereco(ip2) != QLatin1String("http"))
+    return {};
+  return QStringLiteral("O endereço de contingência (IP2) \"%1\" usa http:// e o principal (IP1) "
+                        "usa https://: a contingência não será usada, para que nada saia sem "
+                        "criptografia. Escreva o IP2 sem esquema ou com https://.")
+      .arg(ip2.trimmed());
+}
+
 } // namespace Configuracao

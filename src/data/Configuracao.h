@@ -55,4 +55,12 @@ void DecriptoSenhaOp(const QString &pasta, TDataSet &cfg);
 // touching the record: holders that rewrite the record keep it enciphered.
 QString SenhaDecifrada(const QString &pasta, TDataSet &cfg);
 
+// The scheme an address field (IP, IP2) is written with: "https", "http", or
+// empty when it has none (an address without one takes the main address's).
+QString EsquemaEndereco(const QString &endereco);
+// Empty when the two addresses may be used together; otherwise the reason the
+// contingency address is refused: a main address on https with a contingency
+// one written http:// would let a broken secure link fall back to clear text.
+QString ErroContingencia(const QString &ip1, const QString &ip2);
+
 } // namespace Configuracao

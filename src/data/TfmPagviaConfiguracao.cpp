@@ -481,6 +481,15 @@ bool TfmPagviaConfiguracao::GravaControlesNoRegistro() {
 }
 
 bool TfmPagviaConfiguracao::VerificaErro() {
+  // A contingency address the link would refuse is not saved: the operator
+  // hears why now, not at the first failed sale.
+  const QString contingencia =
+      Configuracao::ErroContingencia(Edit("IP")->text(), Edit("IP2")->text());
+  if (!contingencia.isEmpty()) {
+    AplMsg_Erro(contingencia);
+    Edit("IP2")->setFocus();
+    return false;
+  }
   if (!GravaControlesNoRegistro()) {
     AplMsg_Erro(S("Erro: não foi possível ler a configuração em ") + Configuracao::kArquivo +
                 S("; nada foi gravado."));

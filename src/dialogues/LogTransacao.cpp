@@ -1,6 +1,7 @@
 // The transaction log files: the whole journal written out in fixed-width
 // columns, on demand ("Gerar Arquivo") and at every closing, before the
 // closing empties the journal. Only the masked card number is ever written.
+// A record whose host call failed is followed by a line saying why.
 #include <QDir>
 #include <QFileInfo>
 
@@ -102,6 +103,12 @@ void TfmPagviaTrans::GerarArquivoTransacao(const QString &p_nomefile) {
         campo("CUPOM"),
     };
     Ansi::Acrescenta(dados, LinhaLogTransacao(colunas) + QStringLiteral("\r\n"));
+    // Why the link failed goes on a line of its own under the record, blank
+    // where the date stands, so the record's columns keep their places.
+    const QString motivo = campo("MOTIVO_CONEXAO");
+    if (!motivo.isEmpty())
+      Ansi::Acrescenta(dados, QString(kColunas[0].largura + 1, QLatin1Char(' ')) +
+                                  QStringLiteral("MOTIVO: ") + motivo + QStringLiteral("\r\n"));
   }
   ds.First();
   // a failure leaves the old file and says nothing: the closing goes on

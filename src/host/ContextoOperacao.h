@@ -36,6 +36,9 @@ struct ContextoOperacao {
   QString g_codresp, g_strresp, g_nsu_rede, g_strcupom, g_dados_mens, g_imagemb64,
       g_fatura_valortotal, g_fatura_valoratual, g_valordescjuros, g_tipo_fatura, g_datadisp,
       g_valordisp, g_id_atecipacao;
+  // why the last host call's attempts failed (address and cause of each),
+  // for the journal record it ends in; empty when the first attempt answered
+  QString g_motivoconexao;
   // lists
   ArrayOfListaDadosCartao g_lista_dadoscartao;
   ArrayOfListaDadosCpf g_lista_dadoscpf;

@@ -63,6 +63,7 @@ const QVector<TDefCampo> &DiarioTrans::Campos() {
       {"TRILHA2", T::String, 50},
       {"IP", T::String, 60},
       {"PORTA", T::String, 20},
+      {"MOTIVO_CONEXAO", T::String, 250},
   };
   return campos;
 }
@@ -237,6 +238,7 @@ void DiarioTrans::Preenche(const TRegistro &r) {
   SetCampoStr("IP", r.ip);
   SetCampoStr("PORTA", r.porta);
   SetCampoStr("SITUACAO", Situacao(r.tipotrans, r.result));
+  SetCampoStr("MOTIVO_CONEXAO", r.motivo);
 }
 
 bool DiarioTrans::PreRegistra(const TRegistro &registro, const QDateTime &agora) {
@@ -297,29 +299,15 @@ void DiarioTrans::Registra(const TRegistro &registro, const QDateTime &agora) {
 // undo and cancellation marks
 
 std::optional<DiarioTrans::TDesfazer> DiarioTrans::Desfazer(int r) const {
-  const auto valor = [&](const char *campo) {
-    return mdListaTrans.Valor(r, mdListaTrans.IndiceCampo(QLatin1String(campo))).toString();
-  };
   // every journal has the same fields: found once
   static const int iResult = mdListaTrans.IndiceCampo("RESULT");
   static const int iEnvio = mdListaTrans.IndiceCampo("ENVIO_DESFAZ");
   static const int iTipo = mdListaTrans.IndiceCampo("TIPOTRANS");
   if (mdListaTrans.Valor(r, iResult).toInt() != -1 || mdListaTrans.Valor(r, iEnvio).toInt() != 0)
     return std::nullopt;
-  const QString tipo = mdListaTrans.Valor(r, iTipo).toString();
-  if (!CatalogoOperacoes::Desfazimento(tipo))
+  if (!CatalogoOperacoes::Desfazimento(mdListaTrans.Valor(r, iTipo).toString()))
     return std::nullopt;
-  TDesfazer d;
-  d.recno = r + 1;
-  d.tipotrans = tipo;
-  d.codloja = valor("CREDENCIADO");
-  d.terminal = valor("TERMINAL");
-  d.nsu = valor("NSU");
-  d.nsu_rede = valor("NSU_REDE");
-  d.cartao = valor("CARTAO");
-  d.desctrans = valor("DESCTRANS");
-  d.valor = valor("VALOR");
-  return d;
+  return Referencia(r);
 }
 
 std::optional<DiarioTrans::TDesfazer> DiarioTrans::ProximoDesfazer() const {
@@ -335,6 +323,40 @@ QVector<DiarioTrans::TDesfazer> DiarioTrans::SemResposta() const {
     if (auto d = Desfazer(r))
       lista.append(*d);
   return lista;
+}
+
+std::optional<DiarioTrans::TDesfazer> DiarioTrans::AprovadaDesfazer(const QString &nsu,
+                                                                   bool *desfeito) const {
+  const int iNsu = mdListaTrans.IndiceCampo("NSU");
+  const int iResult = mdListaTrans.IndiceCampo("RESULT");
+  const int iEnvio = mdListaTrans.IndiceCampo("ENVIO_DESFAZ");
+  const int iTipo = mdListaTrans.IndiceCampo("TIPOTRANS");
+  for (int r = mdListaTrans.RecordCount() - 1; r >= 0 && !nsu.isEmpty(); --r) {
+    if (mdListaTrans.Valor(r, iNsu).toString() != nsu || mdListaTrans.Valor(r, iResult).isNull() ||
+        mdListaTrans.Valor(r, iResult).toInt() != 0 ||
+        !CatalogoOperacoes::Desfazimento(mdListaTrans.Valor(r, iTipo).toString()))
+      continue;
+    *desfeito = mdListaTrans.Valor(r, iEnvio).toInt() == 1;
+    return Referencia(r);
+  }
+  return std::nullopt;
+}
+
+DiarioTrans::TDesfazer DiarioTrans::Referencia(int r) const {
+  const auto valor = [&](const char *campo) {
+    return mdListaTrans.Valor(r, mdListaTrans.IndiceCampo(QLatin1String(campo))).toString();
+  };
+  TDesfazer d;
+  d.recno = r + 1;
+  d.tipotrans = valor("TIPOTRANS");
+  d.codloja = valor("CREDENCIADO");
+  d.terminal = valor("TERMINAL");
+  d.nsu = valor("NSU");
+  d.nsu_rede = valor("NSU_REDE");
+  d.cartao = valor("CARTAO");
+  d.desctrans = valor("DESCTRANS");
+  d.valor = valor("VALOR");
+  return d;
 }
 
 void DiarioTrans::Marca(int recno, int envioDesfaz, const QString &situacao) {

@@ -33,6 +33,9 @@ class TArquivoListaTrans;
 struct TRegistroDiario {
   QString codloja, terminal, nsu, nsu_rede, desctrans, cartao, valor, parcela, tipooper,
       tipotrans, codresp, strresp, cupom, ip, porta;
+  // why the host call's attempts failed (address and cause of each); empty
+  // when the first attempt answered
+  QString motivo;
   int result = -1;
 };
 
@@ -100,6 +103,9 @@ public:
   std::optional<TDesfazer> ProximoDesfazer() const;
   // Every one, oldest first (after a crash, for the operator).
   QVector<TDesfazer> SemResposta() const;
+  // The latest accepted money movement journalled under nsu (the NSU rolls
+  // over: an older one may share it); desfeito: its undo was accepted already.
+  std::optional<TDesfazer> AprovadaDesfazer(const QString &nsu, bool *desfeito) const;
   void MarcaDesfazEnviado(int recno);
   // An undo the host could not match: the record is marked and never tried again.
   void MarcaDesfazImpossivel(int recno);
@@ -129,6 +135,8 @@ private:
   void Preenche(const TRegistro &registro);
   // ENVIO_DESFAZ (when not negative) and SITUACAO (when not empty) of record recno
   void Marca(int recno, int envioDesfaz, const QString &situacao);
+  // the undo reference of record r (0-based), whatever its state
+  TDesfazer Referencia(int r) const;
   void SetCampoStr(const QString &campo, const QString &valor);
   void SetCampoInt(const QString &campo, int valor);
   void SetCampoDataHora(const QString &campo, const QDateTime &valor);

@@ -1,6 +1,7 @@
 #include "host/HostPagviaServ.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -22,32 +23,74 @@ bool g_chamadaemcurso = false;
 // Longest time-out in seconds whose milliseconds still fit an int.
 constexpr int kTimeoutMaximoS = std::numeric_limits<int>::max() / 1000;
 
-// The HTTPS settings of the link: extra authorities and the client certificate.
-QSslConfiguration ConfiguracaoSsl(const QString &pasta) {
-  QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+// A file a keys-file entry names, read whole; false with erro naming the
+// entry and the file when it cannot be.
+bool LeArquivoChave(const QString &entrada, const QString &caminho, QByteArray &dados,
+                    QString &erro) {
+  QFile f(caminho);
+  if (!f.exists())
+    erro = QStringLiteral("%1 \"%2\": arquivo não encontrado").arg(entrada, caminho);
+  else if (!QFileInfo(caminho).isFile() || !f.open(QIODevice::ReadOnly))
+    erro = QStringLiteral("%1 \"%2\": arquivo ilegível").arg(entrada, caminho);
+  else
+    dados = f.readAll();
+  return erro.isEmpty();
+}
+
+// The HTTPS settings of the link: extra authorities and the client
+// certificate, TLS 1.2 or later. An entry of the keys file that names a file
+// the link cannot use fails the attempt with erro naming the entry and the
+// file (never the key's content): the link never goes on with less than it
+// was told to use, the system's authorities alone or no certificate.
+bool ConfiguracaoSsl(const QString &pasta, QSslConfiguration &ssl, QString &erro) {
+  ssl = QSslConfiguration::defaultConfiguration();
+  ssl.setProtocol(QSsl::TlsV1_2OrLater);
   const auto caminho = [&](const QString &entrada) {
-    return Ansi::DeAnsi(TChaves::Le(pasta, entrada, QByteArray()));
+    return Ansi::DeAnsi(TChaves::Le(pasta, entrada, QByteArray())).trimmed();
   };
-  const QString ca = caminho(HostPagviaServ::kEntradaCaHost);
-  if (!ca.isEmpty())
-    ssl.addCaCertificates(ca, QSsl::Pem);
-  const QString cert = caminho(HostPagviaServ::kEntradaCertificadoCliente);
-  const QString chave = caminho(HostPagviaServ::kEntradaChaveCliente);
-  if (!cert.isEmpty() && !chave.isEmpty()) {
-    const auto certs = QSslCertificate::fromPath(cert, QSsl::Pem);
-    QFile f(chave);
-    if (!certs.isEmpty() && f.open(QIODevice::ReadOnly)) {
-      const QByteArray pem = f.readAll();
-      QSslKey k(pem, QSsl::Rsa, QSsl::Pem);
-      if (k.isNull())
-        k = QSslKey(pem, QSsl::Ec, QSsl::Pem);
-      if (!k.isNull()) {
-        ssl.setLocalCertificate(certs.first());
-        ssl.setPrivateKey(k);
-      }
-    }
+  const auto semConteudo = [&](const QString &entrada, const QString &arquivo, const char *falta) {
+    erro = QStringLiteral("%1 \"%2\": %3").arg(entrada, arquivo, QString::fromUtf8(falta));
+    return false;
+  };
+  const QString &eCa = HostPagviaServ::kEntradaCaHost;
+  const QString &eCert = HostPagviaServ::kEntradaCertificadoCliente;
+  const QString &eChave = HostPagviaServ::kEntradaChaveCliente;
+  const QString ca = caminho(eCa);
+  QByteArray pem;
+  if (!ca.isEmpty()) {
+    if (!LeArquivoChave(eCa, ca, pem, erro))
+      return false;
+    const auto certs = QSslCertificate::fromData(pem, QSsl::Pem);
+    if (certs.isEmpty())
+      return semConteudo(eCa, ca, "nenhum certificado no arquivo");
+    ssl.addCaCertificates(certs);
   }
-  return ssl;
+  const QString cert = caminho(eCert);
+  const QString chave = caminho(eChave);
+  if (cert.isEmpty() && chave.isEmpty())
+    return true;
+  if (cert.isEmpty() || chave.isEmpty()) {
+    erro = cert.isEmpty() ? QStringLiteral("%1 sem %2: chave sem o certificado do terminal")
+                                .arg(eChave, eCert)
+                          : QStringLiteral("%1 sem %2: certificado do terminal sem a chave")
+                                .arg(eCert, eChave);
+    return false;
+  }
+  if (!LeArquivoChave(eCert, cert, pem, erro))
+    return false;
+  const auto certs = QSslCertificate::fromData(pem, QSsl::Pem);
+  if (certs.isEmpty())
+    return semConteudo(eCert, cert, "nenhum certificado no arquivo");
+  if (!LeArquivoChave(eChave, chave, pem, erro))
+    return false;
+  QSslKey k(pem, QSsl::Rsa, QSsl::Pem);
+  if (k.isNull())
+    k = QSslKey(pem, QSsl::Ec, QSsl::Pem);
+  if (k.isNull())
+    return semConteudo(eChave, chave, "chave ilegível (PEM RSA ou EC, sem senha)");
+  ssl.setLocalCertificate(certs.first());
+  ssl.setPrivateKey(k);
+  return true;
 }
 
 // Marks the call in progress for its duration.
@@ -95,10 +138,13 @@ bool THostPagviaServ::Tenta(const QString &operacao, TParametrosHost &p, int &re
     return Falha(erro, QStringLiteral("endereço inválido"));
   const bool https = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 
+  QSslConfiguration ssl;
+  QString problema;
+  if (https && !ConfiguracaoSsl(g_pasta, ssl, problema))
+    return Falha(erro, problema);
   TTransporteHttp::TResposta resposta;
   if (!TTransporteHttp::Posta(url, SoapPagvia::kTipoConteudo, SoapPagvia::MontaRequisicao(*op, p),
-                              g_timeoutms, HostPagviaServ::kTamanhoMaximoResposta,
-                              https ? ConfiguracaoSsl(g_pasta) : QSslConfiguration(), resposta,
+                              g_timeoutms, HostPagviaServ::kTamanhoMaximoResposta, ssl, resposta,
                               erro))
     return false;
   if (resposta.status != 200)
@@ -154,10 +200,13 @@ TEnderecoHost TLigacaoHost::MontaEndereco(const TConfigLigacao &cfg, int escolha
     e.g_ip = cfg.g_ip1;
   if (e.g_ip.isEmpty())
     e.g_ip = cfg.g_ip2;
-  const QString inicio = e.g_ip.left(7).toLower();
-  const QString prefixo = inicio == QLatin1String("http://") || inicio == QLatin1String("https:/")
-                              ? QString()
-                              : QStringLiteral("http://");
+  // An address written without a scheme takes the main address's: a
+  // contingency address never drops the TLS the main one asks for.
+  QString prefixo;
+  if (Configuracao::EsquemaEndereco(e.g_ip).isEmpty())
+    prefixo = Configuracao::EsquemaEndereco(cfg.g_ip1) == QLatin1String("https")
+                  ? QStringLiteral("https://")
+                  : QStringLiteral("http://");
   const QString base = prefixo + e.g_ip + QLatin1Char(':') + cfg.g_porta;
   e.g_defWSDL = base + QStringLiteral("/wsdl/") + cfg.g_nomehost;
   e.g_defURL = base + QStringLiteral("/soap/") + cfg.g_nomehost;
@@ -204,14 +253,39 @@ bool TLigacaoHost::ChamadaEmCurso() {
   return g_chamadaemcurso;
 }
 
+QString TLigacaoHost::Endereco(const TConfigLigacao &cfg, int escolha) {
+  const bool ip2 = escolha == 2 ? !cfg.g_ip2.isEmpty() : cfg.g_ip1.isEmpty();
+  // scheme, host and port: no path, and never a user or password
+  const QUrl url = QUrl(MontaEndereco(cfg, escolha).g_defURL)
+                       .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                                 QUrl::RemoveFragment);
+  const QString texto = url.isValid() && !url.host().isEmpty()
+                            ? url.toString()
+                            : QStringLiteral("(endereço inválido)");
+  return (ip2 ? QStringLiteral("IP2 ") : QStringLiteral("IP1 ")) + texto;
+}
+
+void TLigacaoHost::AnotaFalha(int escolha, const QString &motivo) {
+  g_errostentativas << motivo;
+  // the settings the attempt was built from
+  const TConfigLigacao cfg{g_ip1, g_ip2, g_porta, g_nomehost, g_timeout};
+  g_motivostentativas << Endereco(cfg, escolha) + QStringLiteral(": ") + motivo;
+}
+
+QString TLigacaoHost::MotivoFalha() const {
+  return g_motivostentativas.join(QStringLiteral("; "));
+}
+
 int TLigacaoHost::ChamaHost(const QString &operacao, TParametrosHost &p) {
   g_tentativas = 0;
   g_errostentativas.clear();
+  g_motivostentativas.clear();
   g_respondeu = false;
   // A call started from a message handled while another waits is not sent:
   // the request fields are shared and the first call still owns them.
   if (g_chamadaemcurso) {
     g_errostentativas << QStringLiteral("outra chamada em curso");
+    g_motivostentativas << g_errostentativas.last();
     return ErroConexaoHost(p);
   }
   TChamadaEmCurso emcurso;
@@ -223,16 +297,20 @@ int TLigacaoHost::ChamaHost(const QString &operacao, TParametrosHost &p) {
   ++g_tentativas;
   bool ok = ConectaHost(1).Invoca(operacao, p, resultado, &erro);
   if (!ok) {
-    g_errostentativas << erro;
+    AnotaFalha(1, erro);
     resultado = ErroConexaoHost(p);
-    if (!g_ip2.isEmpty()) {
+    const QString recusa = Configuracao::ErroContingencia(g_ip1, g_ip2);
+    if (!recusa.isEmpty()) {
+      // a secure link refused is never retried in clear text
+      AnotaFalha(2, QStringLiteral("contingência sem criptografia recusada (o IP1 usa https)"));
+    } else if (!g_ip2.isEmpty()) {
       ++g_tentativas;
       TParametrosHost q = enviados;
       ok = ConectaHost(2).Invoca(operacao, q, resultado, &erro);
       if (ok)
         p = q;
       else {
-        g_errostentativas << erro;
+        AnotaFalha(2, erro);
         resultado = ErroConexaoHost(p);
       }
     }

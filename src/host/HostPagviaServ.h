@@ -263,8 +263,9 @@ public:
   THostPagviaServ ConectaHost(int escolha);
 
   // The calling shape: an attempt on the primary address, and on any failure
-  // one more on IP2 when it is set, with the same values. Returns the host's
-  // result, or ErroConexaoHost.
+  // one more on IP2 when it is set, with the same values; never on an IP2
+  // written http:// when the primary is https (Configuracao::ErroContingencia).
+  // Returns the host's result, or ErroConexaoHost.
   int ChamaHost(const QString &operacao, TParametrosHost &p);
 
   // p_codresp "-1", p_strresp kTextoErroConexao; returns -1.
@@ -291,9 +292,17 @@ public:
   int g_regcfg_protocolowebserv = 1; // SOAP 1.2
   int g_regcfg_parametrowebserv = 1; // typed parameters
   int g_timeoutms = 50000;
-  // Attempts made by the last ChamaHost (1 or 2) and why each failed.
+  // Attempts made by the last ChamaHost (1 or 2) and why each failed: the
+  // cause alone, and the address with the cause ("IP1 https://h:443:
+  // certificado expirado"), which is what the technician is shown. A
+  // contingency address refused without being tried has its line too.
   int g_tentativas = 0;
   QStringList g_errostentativas;
+  QStringList g_motivostentativas;
+  // The lines of g_motivostentativas in one text; empty when nothing failed.
+  QString MotivoFalha() const;
+  // "IP1 " or "IP2 " and the scheme, host and port of the choice's address.
+  static QString Endereco(const TConfigLigacao &cfg, int escolha);
   // Whether the last ChamaHost got an answer from the host (its result and
   // in/out values are the host's), rather than a local failure.
   bool g_respondeu = false;
@@ -305,6 +314,8 @@ signals:
   void ChamadaTerminada();
 
 private:
+  void AnotaFalha(int escolha, const QString &motivo);
+
   QString g_pasta;
   std::function<TConfigLigacao()> g_fonte;
 };

@@ -204,8 +204,13 @@ bool TArquivoListaTrans::LePendente(TDataSet &registro, QString *erro) const {
       registro.Delete();
     }
     registro.First();
-    if (registro.RecordCount() == 1)
+    if (registro.RecordCount() == 1) {
+      // NUL bytes are damage even where a whole record could be read: the
+      // bytes stay beside it, as for a record read in part
+      if (dados.contains('\0'))
+        ArquivoSeguro::CopiaParaOLado(caminho);
       return true;
+    }
   }
   // No whole record: the one written before the call, cut short or damaged,
   // still names its request when its NSU and type can be read; it left

@@ -1,6 +1,7 @@
 #include "host/TTransporteHttp.h"
 
 #include <QEventLoop>
+#include <QSslError>
 #include <QSslSocket>
 #include <QTimer>
 
@@ -80,6 +81,97 @@ int Pedacos(const QByteArray &dados, qsizetype inicio, qint64 maximo, QByteArray
       return -1;
     l->corpo.append(dados.constData() + dadospos, tamanho);
     l->proximo = dadospos + tamanho + 2;
+  }
+}
+
+// A certificate the link refused, in the words a technician reads.
+QString MotivoCertificado(QSslError::SslError e) {
+  switch (e) {
+  case QSslError::CertificateExpired:
+    return QStringLiteral("certificado expirado");
+  case QSslError::CertificateNotYetValid:
+    return QStringLiteral("certificado ainda não válido");
+  case QSslError::SelfSignedCertificate:
+  case QSslError::SelfSignedCertificateInChain:
+    return QStringLiteral("certificado autoassinado");
+  case QSslError::UnableToGetIssuerCertificate:
+  case QSslError::UnableToGetLocalIssuerCertificate:
+  case QSslError::UnableToVerifyFirstCertificate:
+  case QSslError::CertificateUntrusted:
+    return QStringLiteral("autoridade desconhecida");
+  case QSslError::HostNameMismatch:
+    return QStringLiteral("nome do host não confere");
+  case QSslError::CertificateRevoked:
+    return QStringLiteral("certificado revogado");
+  case QSslError::NoPeerCertificate:
+    return QStringLiteral("o host não apresentou certificado");
+  case QSslError::CertificateSignatureFailed:
+  case QSslError::UnableToDecryptCertificateSignature:
+  case QSslError::UnableToDecodeIssuerPublicKey:
+    return QStringLiteral("assinatura do certificado inválida");
+  case QSslError::InvalidPurpose:
+  case QSslError::CertificateRejected:
+    return QStringLiteral("certificado não serve para este uso");
+  default:
+    return QStringLiteral("certificado do host recusado");
+  }
+}
+
+// A TLS failure without a certificate error: the TLS library's own text
+// (its alert names) says what the peer refused.
+QString MotivoNegociacao(const QString &texto) {
+  static const struct {
+    const char *trecho;
+    const char *motivo;
+  } tabela[] = {
+      {"certificate required", "certificado do terminal exigido"},
+      {"protocol version", "versão de TLS recusada"},
+      {"unsupported protocol", "versão de TLS recusada"},
+      {"no protocols available", "versão de TLS recusada"},
+      {"version too low", "versão de TLS recusada"},
+      {"wrong version number", "o endereço não atende em TLS"},
+      {"packet length too long", "o endereço não atende em TLS"},
+      {"http request", "o endereço não atende em TLS"},
+      {"bad certificate", "certificado do terminal recusado"},
+      {"unknown ca", "certificado do terminal recusado"},
+      {"certificate unknown", "certificado do terminal recusado"},
+      {"certificate expired", "certificado do terminal recusado"},
+      {"handshake failure", "negociação TLS recusada pelo host"},
+  };
+  const QString t = texto.toLower();
+  for (const auto &l : tabela)
+    if (t.contains(QLatin1String(l.trecho)))
+      return QString::fromUtf8(l.motivo);
+  return QStringLiteral("falha na negociação TLS");
+}
+
+// Why the connection failed, in plain Portuguese; nothing of the request in it.
+QString MotivoFalha(QTcpSocket &socket, QAbstractSocket::SocketError e) {
+  switch (e) {
+  case QAbstractSocket::ConnectionRefusedError:
+    return QStringLiteral("conexão recusada");
+  case QAbstractSocket::HostNotFoundError:
+    return QStringLiteral("host não encontrado");
+  case QAbstractSocket::SocketTimeoutError:
+    return QStringLiteral("tempo esgotado");
+  case QAbstractSocket::NetworkError:
+    return QStringLiteral("falha de rede");
+  case QAbstractSocket::SocketAccessError:
+    return QStringLiteral("acesso à rede negado");
+  case QAbstractSocket::SslHandshakeFailedError:
+  case QAbstractSocket::SslInternalError:
+  case QAbstractSocket::SslInvalidUserDataError: {
+    QStringList motivos;
+    if (auto *ssl = qobject_cast<QSslSocket *>(&socket))
+      for (const QSslError &erro : ssl->sslHandshakeErrors()) {
+        const QString m = MotivoCertificado(erro.error());
+        if (!motivos.contains(m))
+          motivos << m;
+      }
+    return motivos.isEmpty() ? MotivoNegociacao(socket.errorString()) : motivos.join(", ");
+  }
+  default:
+    return QStringLiteral("falha de conexão (%1)").arg(socket.errorString());
   }
 }
 
@@ -211,6 +303,10 @@ bool TTransporteHttp::Posta(const QUrl &url, const QByteArray &tipo, const QByte
     if (!chegou.isEmpty())
       prazo.start(prazoMs);
     recebido += chegou;
+    if (fechado && recebido.isEmpty()) {
+      problema = QStringLiteral("conexão encerrada pelo host sem resposta");
+      return termina();
+    }
     estado = Analisa(recebido, fechado, maximo, resposta, &leitura);
     if (estado != 0)
       termina();
@@ -245,7 +341,7 @@ bool TTransporteHttp::Posta(const QUrl &url, const QByteArray &tipo, const QByte
                        return;
                      if (e == QAbstractSocket::RemoteHostClosedError)
                        return le(true);
-                     problema = socket->errorString();
+                     problema = MotivoFalha(*socket, e);
                      termina();
                    });
 

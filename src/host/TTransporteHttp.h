@@ -23,7 +23,10 @@ public:
   // times prazoMs, so a host dripping its answer cannot hold the terminal.
   // False with erro when nothing usable came back in time, when the answer's
   // body passes maximo bytes, or on any connection or TLS failure (the
-  // host's certificate is always verified against ssl's authorities).
+  // host's certificate is always verified against ssl's authorities). erro
+  // says why in plain Portuguese ("conexão recusada", "tempo esgotado",
+  // "certificado expirado", "versão de TLS recusada", ...), for the
+  // technician; it never holds anything of the request.
   static bool Posta(const QUrl &url, const QByteArray &tipo, const QByteArray &corpo, int prazoMs,
                     qint64 maximo, const QSslConfiguration &ssl, TResposta &resposta,
                     QString *erro = nullptr);

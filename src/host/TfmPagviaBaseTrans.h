@@ -26,7 +26,7 @@
 
 #include <memory>
 
-class DiarioTrans;
+#include "host/DiarioTrans.h"
 struct TRegistroDiario;
 
 // The values of the operation under way are the session's own (the
@@ -202,6 +202,16 @@ public:
   // The link alone: no NSU, no journal.
   int EchoTest();
 
+  // Undoes the accepted request journalled under p_nsu with the undo of its
+  // type (the one an unanswered record of that type gets), journalled and
+  // marked as any undo. 0 also when it was undone already; -4 when the
+  // journal holds no such record.
+  int DesfazTransacao(const QString &p_nsu);
+  inline static const QString kTextoJaDesfeita = QStringLiteral("DESFAZIMENTO JA EFETUADO");
+  inline static const QString kTextoSemRegistroDesfazer =
+      QStringLiteral("Desfazimento não enviado: NSU %1 não consta do diário como transação "
+                     "aprovada.");
+
   int ConsultaVersaoUpgrade(QString &p_http_arquivo, QString &p_setup_pagvia,
                             QString &p_versao_host, QString &p_chave_cripto, QString &p_imagemb64);
 
@@ -303,6 +313,7 @@ private:
   TRegistroDiario DadosRegistro(const QString &tipotrans, const QString &desctrans,
                                 int result) const;
   int EnviaDesfazimentoPendente();
+  int EnviaDesfazimento(const DiarioTrans::TDesfazer &d);
   void MarcaDesfazImpossivel(int recno, const QString &tipo, const QString &nsu);
 
   QString g_pasta;

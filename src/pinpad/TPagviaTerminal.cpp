@@ -154,6 +154,11 @@ void TPagviaTerminal::Envia(const QByteArray &bytes, int senha) {
       false);
 }
 
+void TPagviaTerminal::Sincroniza() {
+  if (!m_finalizado.load())
+    Executa([] {}, true);
+}
+
 void TPagviaTerminal::WriteCom(const QByteArray &bytes) {
   Envia(bytes);
 }
@@ -273,8 +278,12 @@ void TPagviaTerminal::CloseCom() {
   m_aberta = false;
 }
 
+// A closed port is opened only at creation and by the reopening timer, which
+// sends the welcome screen whole. Opening it here, for whichever command came
+// first, would let a pad plugged back in the middle of a multi-part display
+// get the tail of it and stop the timer before the welcome was sent.
 void TPagviaTerminal::Escreve(const QByteArray &bytes) {
-  if (!OpenCom())
+  if (!m_serial->isOpen())
     return;
   if (m_serial->write(bytes) != bytes.size())
     PortaPerdida(m_serial->errorString());

@@ -66,11 +66,13 @@ public:
   // The operator's help text for the port setting, saying that mapping.
   static QString DicaPorta();
 
-  // Serial side. Every display command opens the port first when it is
-  // closed, so a pad plugged in later is found by the next command (or by
-  // the next try of the driver itself, whichever comes first).
+  // Serial side. Display commands are dropped while the port is closed: a
+  // pad plugged in later is found by the driver's own next try, which shows
+  // the welcome screen whole before any other command reaches it.
   void WriteCom(const QByteArray &bytes);
   void MsgDisplay(const QString &linha1, const QString &linha2, int largura);
+  // Returns once every command given before it has run on the driver's thread.
+  void Sincroniza();
   // Stops reading, clears the display and closes the port; later commands
   // are ignored. The destructor does it too and joins the thread.
   void Finaliza();

@@ -401,10 +401,83 @@ TEST_F(Cupom, BotaoSemImpressoraInstaladaGravaPdf) {
   EXPECT_EQ(texto.filter(QRegularExpression("^(ESTAB|CLIENTE)$")),
             (QStringList{"ESTAB", "CLIENTE"}));
 
-  // Automatic printing has nowhere to go and asks nothing.
+  // Automatic printing to a printer not installed asks for no file: it says
+  // the printer is missing.
+  QStringList caixas;
+  TfmApl::DefineRespostaCaixa([&](const QString &t, const QString &, int) {
+    caixas << t;
+    return IDOK;
+  });
   Configura(QStringLiteral("Inexistente"), 1, 0, 0);
   cupom.ImprimirCupom(1, QString());
+  TfmApl::DefineRespostaCaixa({});
   EXPECT_EQ(perguntas, 2);
+  ASSERT_EQ(caixas.size(), 1);
+  EXPECT_TRUE(caixas[0].startsWith("Impressora \"Inexistente\" não encontrada"));
+}
+
+// A printer named in the configuration and not installed: nothing goes to
+// another printer, the operator is told its name, and the receipt stays in
+// the pane and in the last-receipt file for a reprint. A print that fails is
+// told the same way.
+TEST_F(Cupom, PrinterMissingOrFailingIsToldAndTheReceiptKept) {
+  const QString ausente = QStringLiteral("Recibos do Balcao 7");
+  ASSERT_TRUE(QPrinterInfo::printerInfo(ausente).isNull());
+  QStringList caixas;
+  TfmApl::DefineRespostaCaixa([&](const QString &t, const QString &, int) {
+    caixas << t;
+    return IDOK;
+  });
+  const QString reimpressao =
+      "\nO cupom continua na tela e pode ser reimpresso pelo menu 5 - Reimpressão.";
+  Recibo(QStringLiteral("VENDA@|CLIENTE@"));
+
+  // the workstation's own printers: the name is looked up and not found
+  cupom.DefineFabricaImpressora(nullptr);
+  Configura(ausente, 1, 0, 0);
+  cupom.ImprimirCupom(1, QString());
+  EXPECT_EQ(caixas, QStringList{"Impressora \"Recibos do Balcao 7\" não encontrada: o cupom não "
+                                "foi impresso." +
+                                reimpressao});
+  EXPECT_EQ(Corpo().first(), M + "VENDA");
+  TCupomTela outra(pasta.Caminho(), nullptr, nullptr, nullptr);
+  outra.LerCupom();
+  EXPECT_EQ(outra.g_strcupom, "VENDA@|CLIENTE@");
+  EXPECT_EQ(outra.g_nsu, "000123");
+  // from the button too
+  Configura(ausente, 1, 1, 0);
+  btImprimirCupom->click();
+  EXPECT_EQ(caixas.size(), 2);
+
+  // a device that cannot take the job
+  caixas.clear();
+  cupom.DefineFabricaImpressora([this](const QString &) {
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setOutputFileName(pasta.Arquivo("sem-pasta/job.pdf"));
+    return p;
+  });
+  Configura(QStringLiteral("RECIBOS"), 1, 0, 0);
+  cupom.ImprimirCupom(2, QString());
+  EXPECT_EQ(caixas, QStringList{"Falha ao imprimir na impressora \"RECIBOS\": o cupom não foi "
+                                "impresso." +
+                                reimpressao});
+  EXPECT_EQ(Corpo().first(), M + "CLIENTE");
+  TfmApl::DefineRespostaCaixa({});
+}
+
+// The print system keeps job names in its records: the job is named by the
+// program, the operation's title and the NSU, never by receipt lines.
+TEST_F(Cupom, JobNameIsFixedText) {
+  Configura(QStringLiteral("RECIBOS"), 1, 0, 0);
+  Recibo(QStringLiteral("CARTAO 6035XXXXXXXX0011@VALOR 10,00@"));
+  cupom.g_titulo = QStringLiteral("VENDA");
+  cupom.ImprimirCupom(1, QString());
+  ASSERT_EQ(trabalhos.size(), 1);
+  const QString info = Executa("pdfinfo", {trabalhos[0]});
+  EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Termora Vesk - VENDA - NSU 000123\n")))
+      << info.toStdString();
+  EXPECT_FALSE(info.contains("6035")) << info.toStdString();
 }
 
 } // namespace

@@ -368,3 +368,31 @@ TEST(ConfiguracaoDialogo, UnreadableFileIsNeverOverwritten) {
   EXPECT_TRUE(d.dlg && d.dlg->isVisible()); // still open
   EXPECT_EQ(QFileInfo(cfg).symLinkTarget(), QStringLiteral("/proc/self/mem"));
 }
+
+// A main address on https with a contingency address written http:// would
+// let a refused secure link fall back to clear text: OK says so and saves
+// nothing; IP2 without a scheme (it takes the main address's) is saved.
+TEST(ConfiguracaoDialogo, ContingencyInClearTextBehindHttpsIsRefused) {
+  Dialogo d;
+  QStringList erros;
+  TfmApl::DefineRespostaCaixa([&](const QString &t, const QString &, int) {
+    erros << t;
+    return IDOK;
+  });
+  d.Abre();
+  d.dlg->Edit("IP")->setText("https://autorizador.example");
+  d.dlg->Edit("IP2")->setText("HTTP://10.1.2.3");
+  d.Ok();
+  ASSERT_EQ(erros.size(), 1);
+  EXPECT_EQ(erros[0], Configuracao::ErroContingencia("https://autorizador.example",
+                                                     "HTTP://10.1.2.3"));
+  EXPECT_TRUE(erros[0].contains("HTTP://10.1.2.3"));
+  EXPECT_TRUE(d.dlg && d.dlg->isVisible());
+  EXPECT_FALSE(d.pasta.Existe(Configuracao::kArquivo));
+
+  d.dlg->Edit("IP2")->setText("10.1.2.3");
+  d.Ok();
+  TfmApl::DefineRespostaCaixa({});
+  EXPECT_EQ(erros.size(), 1);
+  EXPECT_EQ(d.Lido().FieldByName("IP2").AsString(), "10.1.2.3");
+}

@@ -41,6 +41,31 @@ TEST(LogTransacao, ColumnsAreCutAndPaddedAndTheReceiptIsWhole) {
   EXPECT_EQ(l.mid(235), cupom);
 }
 
+// Why a record's host call failed follows its line, on a line of its own
+// that leaves the record's columns where they are.
+TEST(LogTransacao, AFailedCallIsFollowedByItsReason) {
+  PastaTemp pasta;
+  QObject janela;
+  TfmPagviaTrans t(pasta.Caminho(), &janela);
+  TDataSet &ds = t.ListaTrans();
+  const QString motivo = "IP1 https://10.0.0.5:443: certificado expirado; "
+                         "IP2 https://10.0.0.6:443: conexão recusada";
+  for (const QString &m : {motivo, QString()}) {
+    ds.Append();
+    ds.FieldByName("DESCTRANS").SetAsString("VENDA DEBITO");
+    ds.FieldByName("MOTIVO_CONEXAO").SetAsString(m);
+    ds.Post();
+  }
+  t.GerarArquivoTransacao("PAGVIA_LOGTRANS.TXT");
+  const QList<QByteArray> linhas = pasta.Le("log/PAGVIA_LOGTRANS.TXT").split('\n');
+  ASSERT_EQ(linhas.size(), 5); // header, record, reason, record, ""
+  EXPECT_EQ(linhas[1].mid(57, 12), "VENDA DEBITO");
+  EXPECT_EQ(linhas[2], QByteArray(22, ' ') + "MOTIVO: IP1 https://10.0.0.5:443: certificado "
+                                             "expirado; IP2 https://10.0.0.6:443: conex\xE3o "
+                                             "recusada\r");
+  EXPECT_EQ(linhas[3].mid(57, 12), "VENDA DEBITO");
+}
+
 TEST(LogTransacao, ClosingFileNameCarriesTheSecond) {
   EXPECT_EQ(
       TfmPagviaTrans::NomeArqLogTransFechamento(QDateTime(QDate(2023, 7, 5), QTime(13, 45, 7))),

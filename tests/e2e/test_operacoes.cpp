@@ -112,6 +112,36 @@ TEST_F(Operacoes, ClosingWritesTheLogEmptiesTheJournalAndReprintHasNoClientCopy)
   EXPECT_TRUE(reimpresso.contains("FECHAMENTO DE TERMINAL"));
 }
 
+// The printer named is not installed: the opening still ends as what it
+// was, the operator is told which printer is missing, and once it is there
+// the receipt comes back from menu 5, under a job name of fixed text.
+TEST_F(Operacoes, OpeningWithItsPrinterMissingIsToldAndReprintedLater) {
+  const QString ausente = QStringLiteral("Recibos do Balcao 7");
+  Configura({{"IMPRESSORA_NOME", ausente}, {"IMPRESSORA_CUPTELA", "1"}});
+  Abre();
+  Abertura();
+  ASSERT_EQ(perguntas.size(), 1);
+  EXPECT_TRUE(perguntas[0].startsWith("Impressora \"" + ausente + "\" não encontrada"))
+      << perguntas[0].toStdString();
+  EXPECT_TRUE(janela->ptPagviaTrans->VerificaAbertura());
+  EXPECT_TRUE(janela->Editor->toPlainText().contains("ABERTURA DE TERMINAL"));
+
+  ImprimeEmPdf();
+  Digita("5");
+  ASSERT_TRUE(EsperaTexto("Imprime Cupom do Estabelecimento ?"))
+      << Painel().join("\n").toStdString();
+  Digita("1");
+  ASSERT_TRUE(EsperaTexto("Finalizando Transação.")) << Painel().join("\n").toStdString();
+  ASSERT_EQ(pdfs.size(), 1);
+  EXPECT_TRUE(TextoPdf(pdfs[0]).contains("ABERTURA DE TERMINAL"));
+  QProcess info;
+  info.start("pdfinfo", {pdfs[0]});
+  info.waitForFinished(30000);
+  EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                  .contains(QString::fromUtf8("Termora Vesk - REIMPRESSÃO DO CUPOM - NSU ")));
+  EXPECT_EQ(perguntas.size(), 1);
+}
+
 // A result that offers the client copy (a sale's): the question, then the
 // customer's copy on "1"; nothing more on "2".
 TEST_F(Operacoes, ClientCopyQuestionAfterAResult) {

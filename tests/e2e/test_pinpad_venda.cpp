@@ -220,7 +220,11 @@ TEST_F(PinpadVenda, AnUnpluggedPadGivesWayToTheKeyboardAndComesBack) {
   AbreCom(porta);
   ASSERT_TRUE(atual->Espera(kBoasVindas));
   const QByteArray pedido = "\x82" + Mostra("  VALOR 10,00   ", "DIGITE A SENHA  ");
+  // Unplugged, the device's name goes with it (as a USB adapter's does): a
+  // name left pointing at a closed pseudo-terminal would reach the next pair
+  // that reuses its number, perhaps another test's.
   auto desliga = [&] {
+    EXPECT_TRUE(QFile::remove(porta));
     atual->Desliga();
     return QTest::qWaitFor([&] { return !janela->ptPagviaTerm->IsOpen(); }, 10000);
   };
@@ -244,7 +248,6 @@ TEST_F(PinpadVenda, AnUnpluggedPadGivesWayToTheKeyboardAndComesBack) {
 
     // Plugged back: the driver finds it by itself.
     atual = std::make_unique<PseudoTerminal>();
-    ASSERT_TRUE(QFile::remove(porta));
     ASSERT_TRUE(QFile::link(atual->Dispositivo(), porta));
     ASSERT_TRUE(atual->Espera(kBoasVindas));
     ASSERT_TRUE(QTest::qWaitFor([&] { return janela->ptPagviaTerm->IsOpen(); }, 10000));

@@ -4,5 +4,5 @@
 # entry and the window's target.
 set(TEST_MAIN termora_testmain_core)
 list(APPEND TEST_LIBS termora_hostsim)
-set(TEST_WIDGETS test_journal test_falhas_disco)
+set(TEST_WIDGETS test_journal test_falhas_disco test_ligacao_tls)
 set(TEST_WIDGET_LIBS termora_host_janela)

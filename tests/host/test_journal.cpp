@@ -335,6 +335,7 @@ TEST_F(Diario, ArquivoDeUmaVendaByteAByte) {
       {"TRILHA2", ""},
       {"IP", "IP1:127.0.0.1"},
       {"PORTA", QByteArray::number(porta)},
+      {"MOTIVO_CONEXAO", ""},
   };
   QByteArray esperado;
   for (const auto &[campo, valor] : linhas)

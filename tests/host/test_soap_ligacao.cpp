@@ -32,6 +32,12 @@ TEST(EnderecoHost, MontaEnderecosDaConfiguracao) {
       {"Http://10.0.0.5", "", 1, "Http://10.0.0.5", "Http://10.0.0.5:8080/soap/IHostPagviaServ"},
       {"https://h", "", 1, "https://h", "https://h:8080/soap/IHostPagviaServ"},
       {"ftp.exemplo", "", 1, "ftp.exemplo", "http://ftp.exemplo:8080/soap/IHostPagviaServ"},
+      // an address without a scheme takes the main address's, so the
+      // contingency never drops the main address's TLS
+      {"HTTPS://10.0.0.5", "10.0.0.6", 2, "10.0.0.6", "https://10.0.0.5:8080/soap/IHostPagviaServ"},
+      {"http://10.0.0.5", "10.0.0.6", 2, "10.0.0.6", "http://10.0.0.5:8080/soap/IHostPagviaServ"},
+      {"10.0.0.5", "https://10.0.0.6", 2, "https://10.0.0.6",
+       "https://10.0.0.5:8080/soap/IHostPagviaServ"},
   };
   for (const auto &c : casos) {
     SCOPED_TRACE(std::string(c.ip1) + " / " + c.ip2);

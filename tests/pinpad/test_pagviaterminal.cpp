@@ -232,11 +232,16 @@ TEST(PinpadPorta, AMissingPortStaysClosedUntilTheDeviceIsThere) {
   pad.drv->InicializaTerminal(QStringLiteral("FROTA")); // skipped, no crash
   EXPECT_FALSE(pad.drv->IsOpen());
 
-  // The pad appears at that name: the next display command opens it.
+  // The pad appears at that name while the window is showing something: the
+  // driver opens it by itself and its first screen is the whole welcome, not
+  // the tail of whatever display command came along first.
+  pad.drv->Sincroniza();
   ASSERT_TRUE(QFile::link(pad.pty.Dispositivo(), porta));
-  pad.drv->ClearDisplay();
-  EXPECT_EQ(pad.pty.Le(kLimpa.size()), kLimpa);
-  EXPECT_TRUE(pad.drv->IsOpen());
+  pad.drv->MsgDisplay(QStringLiteral("Transacao:"), QStringLiteral("APROVADA"), 16);
+  const QByteArray frota =
+      kLimpa + "\x8b" + Linha(0, "     FROTA      ") + Linha(1, "                ");
+  EXPECT_EQ(pad.pty.Le(frota.size()).toHex(' '), frota.toHex(' '));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pad.drv->IsOpen(); }, 10000));
   EXPECT_TRUE(pad.drv->Error().isEmpty());
   pad.pty.Tecla("1");
   ASSERT_TRUE(pad.EsperaTeclas(1));
@@ -274,6 +279,9 @@ TEST(PinpadPerda, AnUnpluggedPadIsClosedQuietlyAndFoundAgain) {
   const qint64 ticksAntes = TicksThreadPinpad();
   QElapsedTimer relogio;
   relogio.start();
+  // The device's name goes with it, as a USB adapter's does (a name left
+  // behind could reach another test's pseudo-terminal that reuses the number).
+  ASSERT_TRUE(QFile::remove(porta));
   primeiro->Desliga();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pad.drv->IsOpen(); }, 10000));
   const qint64 percebidoMs = relogio.elapsed();
@@ -292,7 +300,6 @@ TEST(PinpadPerda, AnUnpluggedPadIsClosedQuietlyAndFoundAgain) {
 
   // The pad is back at the same name.
   PseudoTerminal segundo;
-  ASSERT_TRUE(QFile::remove(porta));
   ASSERT_TRUE(QFile::link(segundo.Dispositivo(), porta));
   const QByteArray frota =
       kLimpa + "\x8b" + Linha(0, "     FROTA      ") + Linha(1, "                ");

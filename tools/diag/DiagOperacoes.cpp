@@ -222,6 +222,9 @@ void Imprime(TfmPagviaBaseTrans &sessao, const QString &nome, int resultado, QTe
   s << "Resultado: " << resultado << "\n";
   linha("Código", t.g_codresp);
   linha("Mensagem", t.g_strresp);
+  // why each attempt of the last host call failed: address and cause
+  for (const QString &motivo : sessao.Ligacao().g_motivostentativas)
+    linha("Falha na conexão", motivo);
   if (nome != QLatin1String("EchoTest")) {
     linha("NSU", t.g_nsu);
     linha("NSU rede", t.g_nsu_rede);

@@ -23,8 +23,9 @@ bool Existe(const QString &nome);
 bool Executa(TfmPagviaBaseTrans &trans, const QString &nome,
              const QHash<QString, QString> &parametros, int &resultado, QString &erro);
 
-// Prints result, response code and text, NSU, host NSU, the receipt text and
-// the lists the answer filled. No PIN, password or key is ever printed.
+// Prints result, response code and text, why each attempt of the host call
+// failed, NSU, host NSU, the receipt text and the lists the answer filled.
+// No PIN, password or key is ever printed.
 void Imprime(TfmPagviaBaseTrans &trans, const QString &nome, int resultado, QTextStream &saida);
 
 } // namespace DiagOperacoes

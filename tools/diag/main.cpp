@@ -116,6 +116,10 @@ int main(int argc, char **argv) {
   // what the window says at start-up, said at every run
   for (const QString &problema : ArquivosTerminal::Problemas(pasta, trans.Diario()))
     erros << "termora-diag: " << problema << "\n";
+  // said before the call: the link will not use such a contingency address
+  const QString contingencia = Configuracao::ErroContingencia(trans.GetIp1(), trans.GetIp2());
+  if (!contingencia.isEmpty())
+    erros << "termora-diag: " << contingencia << "\n";
   erros.flush();
   int resultado = 0;
   QString erro;

@@ -5,6 +5,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -84,7 +86,7 @@ const QVector<TfmListaTransacao::TColuna> &TfmListaTransacao::Colunas() {
 }
 
 TfmListaTransacao::TfmListaTransacao(const QString &pasta, TDataSet *mdListaTrans, QWidget *parent)
-    : TfmApl(pasta, parent) {
+    : TfmApl(pasta, parent), g_ds(mdListaTrans) {
   setWindowTitle(QStringLiteral("TRANSAÇÃO"));
   setObjectName(QStringLiteral("fmListaTransacao"));
   resize(900, 420);
@@ -107,11 +109,22 @@ TfmListaTransacao::TfmListaTransacao(const QString &pasta, TDataSet *mdListaTran
           .arg(QDir::toNativeSeparators(QDir(pasta).filePath(QStringLiteral("log")))));
   connect(g_btGerarArquivo, &QPushButton::clicked, this, &TfmListaTransacao::GerarArquivo);
 
+  g_detalhe = new QPlainTextEdit(g_gbTrans);
+  g_detalhe->setObjectName(QStringLiteral("Detalhe"));
+  g_detalhe->setReadOnly(true);
+  g_detalhe->setFixedHeight(64);
+  connect(g_lista->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &TfmListaTransacao::MostraDetalhe);
+
   auto *painel = new QVBoxLayout;
   painel->addWidget(g_btGerarArquivo);
   painel->addStretch();
+  auto *esquerda = new QVBoxLayout;
+  esquerda->addWidget(g_lista, 1);
+  esquerda->addWidget(new QLabel(QStringLiteral("Motivo da falha de conexão:"), g_gbTrans));
+  esquerda->addWidget(g_detalhe);
   auto *conteudo = new QHBoxLayout(g_gbTrans);
-  conteudo->addWidget(g_lista, 1);
+  conteudo->addLayout(esquerda, 1);
   conteudo->addLayout(painel);
   auto *janela = new QVBoxLayout(this);
   janela->addWidget(g_gbTrans);
@@ -137,4 +150,15 @@ void TfmListaTransacao::Recarrega() {
   for (int i = 0; i < colunas.size(); ++i)
     if (colunas[i].largura > 0)
       g_lista->setColumnWidth(i, colunas[i].largura);
+  MostraDetalhe();
+}
+
+void TfmListaTransacao::MostraDetalhe() {
+  // one attempt a line: "IP1 https://host:porta: certificado expirado"
+  const int linha = g_lista->currentIndex().row();
+  const int campo = g_ds->IndiceCampo(QStringLiteral("MOTIVO_CONEXAO"));
+  const QString motivo = linha >= 0 && linha < g_ds->RecordCount() && campo >= 0
+                             ? g_ds->Valor(linha, campo).toString()
+                             : QString();
+  g_detalhe->setPlainText(QString(motivo).replace(QStringLiteral("; "), QStringLiteral("\n")));
 }

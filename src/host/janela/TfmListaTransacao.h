@@ -1,10 +1,13 @@
 #pragma once
 // The journal window "TRANSAÇÃO": the list of every host request since the
 // last closing, read-only, one row per record, and the button that writes the
-// transaction log files. Created hidden; closing it only hides it.
+// transaction log files. Below the list, the selected record's detail: why
+// its host call failed, address and cause of each attempt. Created hidden;
+// closing it only hides it.
 #include "data/TfmApl.h"
 
 class QGroupBox;
+class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class TModeloListaTrans;
@@ -20,6 +23,8 @@ public:
   QGroupBox *gbTrans() const { return g_gbTrans; }
   QTableView *Lista() const { return g_lista; }
   QPushButton *btGerarArquivo() const { return g_btGerarArquivo; }
+  // The selected record's detail.
+  QPlainTextEdit *Detalhe() const { return g_detalhe; }
 
   // Field, title, width (0: the grid's default) and alignment of each column.
   struct TColuna {
@@ -38,7 +43,11 @@ protected:
   void resizeEvent(QResizeEvent *e) override;
 
 private:
+  void MostraDetalhe();
+
+  TDataSet *g_ds;
   QGroupBox *g_gbTrans;
+  QPlainTextEdit *g_detalhe;
   QTableView *g_lista;
   QPushButton *g_btGerarArquivo;
   TModeloListaTrans *g_modelo;
