@@ -85,6 +85,8 @@ void TfmTermoraVesk::MontaMenuDe(const TMenu &menu) {
 void TfmTermoraVesk::ExecutaFolha(const TFolha &folha) {
   if (folha.limpa)
     LimpaDadosTransacao();
+  else if (ptPagviaTrans)
+    ptPagviaTrans->InicializaVarTrans(); // the session's values start afresh all the same
   g_titulo_menu = QString::fromUtf8(folha.titulo);
   MostraTitulo(g_titulo_menu);
   if (folha.preparo && !(this->*folha.preparo)())
