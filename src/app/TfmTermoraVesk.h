@@ -95,6 +95,43 @@ public:
   // The start of an operation of the menus, and what the reprint and the
   // phone top-up prepare first (TfmTermoraVeskMenu.cpp).
   void ExecutaFolha(const TFolha &folha);
+  // The menus and the operations by name: each builds or runs its row of the
+  // menu table (TfmTermoraVeskOperacoes.cpp gives the paths).
+  void MontaMenuConsulta();
+  void MontaMenuOperacoesFinanceiras();
+  void MontaMenuOperacoesFinanceirasProdutoFinanceiro();
+  void MontaMenuCancelamento();
+  void MontaMenuSimulacao();
+  void ExecutaAbertura();
+  void ExecutaReimpressao();
+  void ExecutaFechamento();
+  void ExecutaConsultaSaldo();
+  void ExecutaConsultaSaldoCpf();
+  void ExecutaConsultaFatura();
+  void ExecutaConsultaDividaCpf();
+  void ExecutaOperFinanVenda();
+  void ExecutaOperFinanPagamentoConta();
+  void ExecutaOperFinanAntecipacaoRecebiveis();
+  void ExecutaOperFinanRecargaPrePago();
+  void ExecutaOperFinanResgateFidelidade();
+  void ExecutaOperFinanRecargaCelular();
+  void ExecutaOperFinanVendaCpf();
+  void ExecutaOperFinanProdFinSaque();
+  void ExecutaOperFinanProdFinSaqueCpf();
+  void ExecutaOperFinanProdFinCreditoPessoal();
+  void ExecutaOperFinanProdFinCreditoPessoalCpf();
+  void ExecutaCancelamentoVenda();
+  void ExecutaCancelamentoPagamentoConta();
+  void ExecutaCancelamentoSaque();
+  void ExecutaCancelamentoRecargaPrePago();
+  void ExecutaCancelamentoResgateFidelidade();
+  void ExecutaCancelamentoCreditoPessoal();
+  void ExecutaSimulacaoVenda();
+  void ExecutaSimulacaoVendaCpf();
+  void ExecutaSimulacaoSaque();
+  void ExecutaSimulacaoSaqueCpf();
+  void ExecutaSimulacaoCreditoPessoal();
+  void ExecutaSimulacaoCreditoPessoalCpf();
   bool PreparaReimpressao();
   bool PreparaRecargaCelular();
   // The guarded functions (F2, F3).

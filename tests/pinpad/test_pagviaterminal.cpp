@@ -205,8 +205,8 @@ TEST(PinpadTeclas, ABurstIsBoundedAndKeptInOrder) {
   pad.pty.Tecla(rajada);
   const int esperadas = 100 - 1 - TPagviaTerminal::kMaxTeclasFila;
   // The first key is out (not taken), 16 wait, the rest are dropped.
-  QTest::qWaitFor(
-      [&] { return pad.drv->TeclasDescartadas() == esperadas && pad.teclas.size() == 1; }, 10000);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return pad.drv->TeclasDescartadas() == esperadas && pad.teclas.size() == 1; }, 10000));
   ASSERT_EQ(pad.drv->TeclasDescartadas(), esperadas);
   ASSERT_EQ(pad.teclas.size(), 1);
 
