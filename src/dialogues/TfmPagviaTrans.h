@@ -202,6 +202,32 @@ public:
   // A phone number as the top-up sends it: area code and number, 10 or 11 digits.
   static bool FoneRecargaValido(const QString &fone);
 
+  // ----- the steps several machines share, placed at each machine's own
+  // states (PassosMaquinas.cpp). A field is the state that runs that step;
+  // kSemPasso: the machine has no such step.
+  static constexpr int kSemPasso = -1;
+  // The PIN and the confirmation: the security code when the product has one,
+  // the PIN (on the PIN pad or the keyboard), then the yes/no question, which
+  // an attached PIN pad makes needless (the cardholder consented on it).
+  struct TSenhaConfirmacao {
+    int cvc;      // CVC? → WM_POS_DIGITE_CVC(senha); else as the state senha
+    int senha;    // PIN? → WM_POS_DIGITE_SENHA(confirma); else → next(confirma)
+    int confirma; // PIN pad attached → next(seguinte); else WM_POS_CONFIRMA_TRANSACAO(resposta)
+    int resposta; // answer "1" → next(seguinte); "2" → WM_POS_FINALIZANDO(0)
+    int seguinte; // the host call
+    // true: the PIN pad skips the question only for a product that asks the
+    // PIN (the PIN typed on the pad is the consent); false: whenever attached
+    bool pinpadSoComSenha;
+  };
+  // The purchase plan of an instalment sale by CPF: the plan query for the
+  // chosen sale type, the plan menu when the host offers two plans or more,
+  // then the state that follows.
+  struct TPlanoCompra {
+    int consulta; // → WM_POS_SELECIONA_PLANO(menu), or next(seguinte) with fewer than 2 plans
+    int menu;     // a plan of the list → next(seguinte); any other number posts nothing
+    int seguinte;
+  };
+
   // The machine a continuation message returns to (null for any other number).
   using TMaquina = void (TfmPagviaTrans::*)(int);
   static TMaquina MaquinaDaContinuacao(int continuacao);
@@ -246,7 +272,7 @@ protected:
   static QVector<TEntradaMaquina> MaquinasCancelamento();
 
 private:
-  bool InicioSimulacaoCartao(int continuacao, int p_estado);
+  void InicioSimulacaoCartao(int continuacao, int p_estado);
   void SimulacaoCartao(int continuacao, int p_estado,
                        int (TfmPagviaBaseTrans::*simulacao)(const QString &, const QString &,
                                                             const QString &, const QString &));
@@ -254,21 +280,21 @@ private:
                     int (TfmPagviaBaseTrans::*simulacao)(const QString &, const QString &,
                                                          const QString &, const QString &));
   void ConsultaSaldoGeral(int continuacao, int p_estado, bool cpf);
-  // payments, top-ups, loyalty and cancellations (MaquinasOperacoes.cpp,
-  // MaquinasCancelamento.cpp)
+  // ----- the shared steps (PassosMaquinas.cpp)
   // The answer to a confirmation: "1" → next(seguinte), "2" →
   // WM_POS_FINALIZANDO, anything else posts nothing.
   void PassoRespostaConfirma(int continuacao, int seguinte);
-  // CVC? → WM_POS_DIGITE_CVC(estadoCvc); else the PIN step below.
-  void PassoCvcSenha(int continuacao, int estadoCvc, int estadoSenha);
-  // PIN? → WM_POS_DIGITE_SENHA(estadoSenha); else next(estadoSenha).
-  void PassoSenha(int continuacao, int estadoSenha);
-  // A PIN pad attached → next(seguinte); else WM_POS_CONFIRMA_TRANSACAO(estadoConfirma).
-  void PassoConfirmaSemPinpad(int continuacao, int seguinte, int estadoConfirma);
+  // The step of the PIN and confirmation block that p_estado names (the card
+  // product's CVC? and PIN?, or the CPF product's); any other state posts
+  // nothing.
+  void PassoSenhaConfirmacao(int continuacao, int p_estado, const TSenhaConfirmacao &bloco,
+                             bool cpf = false);
+  // The step of the purchase plan that p_estado names.
+  void PassoPlanoCompra(int continuacao, int p_estado, const TPlanoCompra &plano);
   // States 1 to 4 of the card operations (top-ups, loyalty): the open check,
   // the card, its product menu when it has two or more, then the message
-  // (mensagem, estado) that follows the card. False for any other state.
-  bool PassoCartaoProduto(int continuacao, int p_estado, int mensagem, int estado);
+  // (mensagem, estado) that follows the card.
+  void PassoCartaoProduto(int continuacao, int p_estado, int mensagem, int estado);
   // A refusal decided here, without the host: WM_POS_ERRO shows texto.
   void RecusaLocal(int continuacao, const QString &texto);
   struct TDefCancelamento;
@@ -288,9 +314,7 @@ private:
   void EstadoVendaFrota(int p_estado);
   void EstadoProdutoFinanceiro(int continuacao, int p_estado, TChamadaCartao chamada, bool cpf,
                                bool saque);
-  bool PassoSenhaConfirmacao(int continuacao, int p_estado, bool cpf);
   bool PassoConsultaProdutos(int continuacao, bool cpf);
-  void PassoPlanoCompra(int continuacao, int estadoMenu, int proximo);
   void PassoVenda(int continuacao, bool cpf);
   QString TipoOperEscolhido(bool cpf) const;
   void RecusaLocal(const QString &texto);
