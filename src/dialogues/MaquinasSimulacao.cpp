@@ -21,11 +21,7 @@ void TfmPagviaTrans::InicioSimulacaoCartao(int c, int p_estado) {
     EnviaMsgEstado(WM_POS_DIGITE_CARTAO, 2, c);
     break;
   case 2:
-    if (!PassoConsultaCartao(c))
-      break;
-    if (GetQtdProdutoCartao() >= 2)
-      EnviaMsgEstado(WM_POS_SELECIONA_PRODUTO, 3, c);
-    else
+    if (PassoProdutoUnico(c, false))
       Proximo(c, 5);
     break;
   case 3:
@@ -77,14 +73,10 @@ void TfmPagviaTrans::SimulacaoCpf(int c, int p_estado,
     EnviaMsgEstado(WM_POS_DIGITE_CPF, 2, c);
     break;
   case 2:
-    if (!PassoConsultaCpf(c))
+    if (!PassoProdutoUnico(c, true))
       break;
-    if (GetQtdProdutoCpf() >= 2) {
-      EnviaMsgEstado(WM_POS_SELECIONA_PRODUTO_CPF, 3, c);
-    } else {
-      g_tipooper = GetTipoOperProdutoCpfSelMenu();
-      EnviaMsgEstado(WM_POS_DIGITE_VALOR, 6, c);
-    }
+    g_tipooper = GetTipoOperProdutoCpfSelMenu();
+    EnviaMsgEstado(WM_POS_DIGITE_VALOR, 6, c);
     break;
   case 3:
     if (!ProdutoCpfEscolhidoValido())
@@ -188,11 +180,9 @@ void TfmPagviaTrans::EstadoSimulacaoVendaCpf(int p_estado) {
     EnviaMsgEstado(WM_POS_DIGITE_CPF, 2, c);
     break;
   case 2:
-    if (!PassoConsultaCpf(c))
+    if (!PassoProdutoUnico(c, true))
       break;
-    if (GetQtdProdutoCpf() >= 2)
-      EnviaMsgEstado(WM_POS_SELECIONA_PRODUTO_CPF, 3, c);
-    else if (VerSenhaProdutoCpfSelMenu())
+    if (VerSenhaProdutoCpfSelMenu())
       EnviaMsgEstado(WM_POS_DIGITE_SENHA, 4, c);
     else
       Proximo(c, 5);

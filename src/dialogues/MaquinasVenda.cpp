@@ -77,13 +77,18 @@ constexpr TfmPagviaTrans::TPlanoCompra kPlanoVendaCpf{60, 61, 7};
 
 } // namespace
 
+// States 7 to 10 of the sales, withdrawals and personal credit. State 7
+// follows the instalments when the operation has them: a number the prompt
+// cannot give posts nothing, so the prompt stays.
+void TfmPagviaTrans::PassoSenhaVenda(int c, int p_estado, bool cpf, bool parcelas) {
+  if (p_estado == kSenhaVenda.cvc && parcelas && !ParcelaValida(g_parcela))
+    return;
+  PassoSenhaConfirmacao(c, p_estado, kSenhaVenda, cpf);
+}
+
 // The card / CPF twins of the product the operator chose.
 QString TfmPagviaTrans::TipoOperEscolhido(bool cpf) const {
   return cpf ? GetTipoOperProdutoCpfSelMenu() : GetTipoOperProdutoSelMenu();
-}
-
-bool TfmPagviaTrans::PassoConsultaProdutos(int c, bool cpf) {
-  return cpf ? PassoConsultaCpf(c) : PassoConsultaCartao(c);
 }
 
 // States 11 and 12 of the sales: the debit sale, or the credit sale of the
@@ -150,7 +155,7 @@ void TfmPagviaTrans::EstadoVendaGeral(int c, int p_estado, bool cpf) {
       EnviaMsgEstado(cpf ? WM_POS_DIGITE_CPF : WM_POS_DIGITE_CARTAO, 2, c);
     break;
   case 2:
-    if (!PassoConsultaProdutos(c, cpf))
+    if (!(cpf ? PassoConsultaCpf(c) : PassoConsultaCartao(c)))
       break;
     if (!cpf && VerCartaoFrota()) {
       const QString tipo = g_lista_dadoscartao[0].tipo_oper;
@@ -197,14 +202,10 @@ void TfmPagviaTrans::EstadoVendaGeral(int c, int p_estado, bool cpf) {
     PassoPlanoCompra(c, p_estado, kPlanoVendaCpf);
     break;
   case 7:
-    if (aPrazo && !ParcelaValida(g_parcela))
-      break; // the instalment prompt stays
-    PassoSenhaConfirmacao(c, p_estado, kSenhaVenda, cpf);
-    break;
   case 8:
   case 9:
   case 10:
-    PassoSenhaConfirmacao(c, p_estado, kSenhaVenda, cpf);
+    PassoSenhaVenda(c, p_estado, cpf, aPrazo);
     break;
   case 11:
   case 12:
@@ -293,12 +294,8 @@ void TfmPagviaTrans::EstadoProdutoFinanceiro(int c, int p_estado, TChamadaCartao
       EnviaMsgEstado(cpf ? WM_POS_DIGITE_CPF : WM_POS_DIGITE_CARTAO, 2, c);
     break;
   case 2:
-    if (!PassoConsultaProdutos(c, cpf))
+    if (!PassoProdutoUnico(c, cpf))
       break;
-    if ((cpf ? GetQtdProdutoCpf() : GetQtdProdutoCartao()) >= 2) {
-      EnviaMsgEstado(cpf ? WM_POS_SELECIONA_PRODUTO_CPF : WM_POS_SELECIONA_PRODUTO, 3, c);
-      break;
-    }
     g_tipooper = TipoOperEscolhido(cpf);
     if (!TipoOperValido(g_tipooper))
       RecusaTipoOper(c);
@@ -328,14 +325,10 @@ void TfmPagviaTrans::EstadoProdutoFinanceiro(int c, int p_estado, TChamadaCartao
       EnviaMsgEstado(WM_POS_DIGITE_PARCELA, 7, c);
     break;
   case 7:
-    if (!ParcelaValida(g_parcela))
-      break; // the instalment prompt stays
-    PassoSenhaConfirmacao(c, p_estado, kSenhaVenda, cpf);
-    break;
   case 8:
   case 9:
   case 10:
-    PassoSenhaConfirmacao(c, p_estado, kSenhaVenda, cpf);
+    PassoSenhaVenda(c, p_estado, cpf, true);
     break;
   case 11:
   case 12:

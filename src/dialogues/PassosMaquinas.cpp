@@ -73,6 +73,15 @@ void TfmPagviaTrans::PassoPlanoCompra(int c, int p_estado, const TPlanoCompra &p
   }
 }
 
+bool TfmPagviaTrans::PassoProdutoUnico(int c, bool cpf) {
+  if (!(cpf ? PassoConsultaCpf(c) : PassoConsultaCartao(c)))
+    return false;
+  if ((cpf ? GetQtdProdutoCpf() : GetQtdProdutoCartao()) < 2)
+    return true;
+  EnviaMsgEstado(cpf ? WM_POS_SELECIONA_PRODUTO_CPF : WM_POS_SELECIONA_PRODUTO, 3, c);
+  return false;
+}
+
 void TfmPagviaTrans::PassoCartaoProduto(int c, int p_estado, int mensagem, int estado) {
   switch (p_estado) {
   case 1:
@@ -80,11 +89,7 @@ void TfmPagviaTrans::PassoCartaoProduto(int c, int p_estado, int mensagem, int e
       EnviaMsgEstado(WM_POS_DIGITE_CARTAO, 2, c);
     break;
   case 2:
-    if (!PassoConsultaCartao(c))
-      break;
-    if (GetQtdProdutoCartao() >= 2)
-      EnviaMsgEstado(WM_POS_SELECIONA_PRODUTO, 3, c);
-    else
+    if (PassoProdutoUnico(c, false))
       EnviaMsgEstado(mensagem, estado, c);
     break;
   case 3:

@@ -291,6 +291,10 @@ private:
                              bool cpf = false);
   // The step of the purchase plan that p_estado names.
   void PassoPlanoCompra(int continuacao, int p_estado, const TPlanoCompra &plano);
+  // State 2 of the operations on a card or a CPF: the query and, with two
+  // products or more, the product menu (3). True when there is one product
+  // only and the machine's own step follows; false when a message was posted.
+  bool PassoProdutoUnico(int continuacao, bool cpf);
   // States 1 to 4 of the card operations (top-ups, loyalty): the open check,
   // the card, its product menu when it has two or more, then the message
   // (mensagem, estado) that follows the card.
@@ -314,7 +318,7 @@ private:
   void EstadoVendaFrota(int p_estado);
   void EstadoProdutoFinanceiro(int continuacao, int p_estado, TChamadaCartao chamada, bool cpf,
                                bool saque);
-  bool PassoConsultaProdutos(int continuacao, bool cpf);
+  void PassoSenhaVenda(int continuacao, int p_estado, bool cpf, bool parcelas);
   void PassoVenda(int continuacao, bool cpf);
   QString TipoOperEscolhido(bool cpf) const;
   void RecusaLocal(const QString &texto);
