@@ -37,11 +37,7 @@ void TfmPagviaTrans::InicioSimulacaoCartao(int c, int p_estado) {
 }
 
 // Withdrawal and personal credit by card: card, product, amount, instalments.
-void TfmPagviaTrans::SimulacaoCartao(int c, int p_estado,
-                                     int (TfmPagviaBaseTrans::*simulacao)(const QString &,
-                                                                          const QString &,
-                                                                          const QString &,
-                                                                          const QString &)) {
+void TfmPagviaTrans::SimulacaoCartao(int c, int p_estado, TChamadaCartao simulacao) {
   switch (p_estado) {
   case 1: // the card, its product, the amount
   case 2:
@@ -63,11 +59,7 @@ void TfmPagviaTrans::SimulacaoCartao(int c, int p_estado,
 }
 
 // The same by CPF: the card of the chosen CPF product goes to the host.
-void TfmPagviaTrans::SimulacaoCpf(int c, int p_estado,
-                                  int (TfmPagviaBaseTrans::*simulacao)(const QString &,
-                                                                       const QString &,
-                                                                       const QString &,
-                                                                       const QString &)) {
+void TfmPagviaTrans::SimulacaoCpf(int c, int p_estado, TChamadaCartao simulacao) {
   switch (p_estado) {
   case 1:
     EnviaMsgEstado(WM_POS_DIGITE_CPF, 2, c);

@@ -171,8 +171,9 @@ public:
   void OpFinanceiraCreditoPessoal(int p_estado);
   void OpFinanceiraCreditoPessoalCpf(int p_estado);
   // A PIN pad is attached: what the main window handed over with the values
-  // (SetNaoPedeSimNao). With one, a product that asks for the PIN skips the
-  // confirmation question (the PIN was typed on the PIN pad itself).
+  // (SetNaoPedeSimNao). With one, the confirmation question is skipped (the
+  // sales: for a product that asks the PIN, typed on the pad itself); see
+  // TSenhaConfirmacao.
   virtual bool PinpadConectado() const { return g_naopede_simnao; }
   // The operation kinds the sales, withdrawals and personal credit know.
   static bool TipoOperValido(const QString &p_tipooper);
@@ -272,13 +273,12 @@ protected:
   static QVector<TEntradaMaquina> MaquinasCancelamento();
 
 private:
+  // a catalogue call on a card: p_cartao, p_tipooper, p_senha, p_valor
+  using TChamadaCartao = int (TfmPagviaBaseTrans::*)(const QString &, const QString &,
+                                                     const QString &, const QString &);
   void InicioSimulacaoCartao(int continuacao, int p_estado);
-  void SimulacaoCartao(int continuacao, int p_estado,
-                       int (TfmPagviaBaseTrans::*simulacao)(const QString &, const QString &,
-                                                            const QString &, const QString &));
-  void SimulacaoCpf(int continuacao, int p_estado,
-                    int (TfmPagviaBaseTrans::*simulacao)(const QString &, const QString &,
-                                                         const QString &, const QString &));
+  void SimulacaoCartao(int continuacao, int p_estado, TChamadaCartao simulacao);
+  void SimulacaoCpf(int continuacao, int p_estado, TChamadaCartao simulacao);
   void ConsultaSaldoGeral(int continuacao, int p_estado, bool cpf);
   // ----- the shared steps (PassosMaquinas.cpp)
   // The answer to a confirmation: "1" → next(seguinte), "2" →
@@ -306,8 +306,6 @@ private:
   // The journal holds an accepted record of g_nrodoc already marked cancelled.
   bool TransacaoJaCancelada();
   // sales, withdrawals and personal credit (MaquinasVenda.cpp)
-  using TChamadaCartao = int (TfmPagviaBaseTrans::*)(const QString &, const QString &,
-                                                     const QString &, const QString &);
   void EstadoVenda(int p_estado);
   void EstadoVendaCpf(int p_estado);
   void EstadoSaque(int p_estado);
