@@ -31,9 +31,11 @@ class TTelaListaTrans;
 class TIntegracaoPdv;
 struct TOperacaoPdv;
 
-// The values the operator gives one operation are the window's
-// TCapturaOperacao (LimpaDadosTransacao starts them afresh).
-class TfmTermoraVesk : public TfmApl, public TCapturaOperacao {
+// The values the operator gives one operation are the window's own
+// TCapturaOperacao (LimpaDadosTransacao starts them afresh); outside the
+// window they are read through CapturaOperacao() and handed over through
+// DefineCaptura, as a caller that gathered them would.
+class TfmTermoraVesk : public TfmApl, protected TCapturaOperacao {
   Q_OBJECT
 public:
   // pasta: the terminal folder (the executable's folder in the program).
@@ -74,6 +76,12 @@ public:
   void MostraPrompt(const QString &texto, int tipoCaptura, int mensagemConclusao);
   void AguardaOpcaoMenu();
   void LimpaDadosTransacao();
+  // The operation's captured values, to read; DefineCaptura replaces them
+  // (the prompts then go on from those).
+  const TCapturaOperacao &CapturaOperacao() const { return *this; }
+  void DefineCaptura(const TCapturaOperacao &captura) {
+    static_cast<TCapturaOperacao &>(*this) = captura;
+  }
   void AtualizaEstadoTela();
   void SetMenuTempo();
   void SetTempoMsg(int ticks);

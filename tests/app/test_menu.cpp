@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "ContextoTeste.h"
 #include "JanelaTeste.h"
 #include "app/FormatosTela.h"
 #include "app/TMensagemJanela.h"
@@ -252,7 +253,7 @@ TEST(Menu, PaneLinesAndScrollState) {
   EXPECT_EQ(t.Painel().mid(1), (QStringList{"um", "", "linha tres", " fim"}));
 
   for (int qtd : {0, 7, 8, 12}) {
-    t.janela->g_qtd_menurecel = qtd;
+    AlteraCaptura(*t.janela, [qtd](TCapturaOperacao &c) { c.g_qtd_menurecel = qtd; });
     t.janela->AtualizaEstadoTela();
     EXPECT_EQ(t.janela->gbMenu->isEnabled(), qtd >= 8) << qtd;
   }
