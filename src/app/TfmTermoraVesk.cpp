@@ -55,10 +55,14 @@ QFont FonteTahoma(int pixels, bool negrito) {
 }
 
 // Courier New where it exists, else the closest fixed-pitch font at hand.
+// Fixed-pitch text of the panes needs no shaping (no kerning, no joined
+// letters): each character is its glyph, laid out at a fraction of the cost.
 QFont FonteCourier(int pixels, bool negrito) {
-  return Fonte({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
-                QStringLiteral("DejaVu Sans Mono")},
-               QFont::Monospace, pixels, negrito);
+  QFont f = Fonte({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
+                   QStringLiteral("DejaVu Sans Mono")},
+                  QFont::Monospace, pixels, negrito);
+  f.setStyleStrategy(QFont::PreferNoShaping);
+  return f;
 }
 
 // Controls inside a disabled box keep the look of enabled ones: the box only
