@@ -235,7 +235,7 @@ void TfmTermoraVesk::CriaControles() {
   Image->setAttribute(Qt::WA_TranslucentBackground);
   Image->hide();
 
-  edMenu = new QPlainTextEdit(gbMenu);
+  edMenu = new TPainelTexto(gbMenu);
   edMenu->setObjectName(QStringLiteral("edMenu"));
   edMenu->setGeometry(2, 25, 426, 244);
   edMenu->setReadOnly(true);
@@ -290,7 +290,7 @@ void TfmTermoraVesk::CriaTeclado() {
   constexpr int kLargura = 128, kAlturaTecla = 31, kPasso = 135, kPassoLinha = 35;
   auto botao = [this](QWidget *pai, const QString &nome, const QString &texto, int x, int y, int w,
                       int h) {
-    auto *b = new QPushButton(texto, pai);
+    auto *b = new TBotaoTecla(texto, pai);
     b->setObjectName(nome);
     b->setGeometry(x, y, w, h);
     b->setAutoDefault(false);
@@ -365,7 +365,7 @@ void TfmTermoraVesk::CriaImpressaoCupom() {
   gbImpressaoCupom->setObjectName(QStringLiteral("gbImpressaoCupom"));
   gbImpressaoCupom->setGeometry(kLarguraMenuPrincipal, 0, kLarguraCupom, kAltura);
 
-  Editor = new QPlainTextEdit(gbImpressaoCupom);
+  Editor = new TPainelTexto(gbImpressaoCupom);
   Editor->setObjectName(QStringLiteral("Editor"));
   Editor->setReadOnly(true);
   Editor->setFont(FonteCourier(12, false));
