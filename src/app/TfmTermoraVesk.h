@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "data/TDataSet.h"
+#include "CapturaOperacao.h"
 #include "data/TfmApl.h"
 #include "dialogues/TfmPagviaTrans.h"
 
@@ -30,7 +31,9 @@ class TTelaListaTrans;
 class TIntegracaoPdv;
 struct TOperacaoPdv;
 
-class TfmTermoraVesk : public TfmApl {
+// The values the operator gives one operation are the window's
+// TCapturaOperacao (LimpaDadosTransacao starts them afresh).
+class TfmTermoraVesk : public TfmApl, public TCapturaOperacao {
   Q_OBJECT
 public:
   // pasta: the terminal folder (the executable's folder in the program).
@@ -184,7 +187,6 @@ public:
   void LerListaOperRecargacel();
   void GravarListaOperRecargacel();
   ArrayOfListaOperRecargacel g_lista_operrecargacel;
-  QString g_cartaocpf, g_tipo_fatura, g_valordescjuros;
 
   // Receipts: g_cupom lays them out, keeps and prints them; these hand it the
   // window's receipt values and take back what it reads.
@@ -281,14 +283,8 @@ public:
   QString g_menutmp;
   int g_tempo_msg = 0;
   int g_tempo_msg_recargacel = 0;
-  int g_qtd_menurecel = 0;
   bool g_naopede_simnao = false;
 
-  // Captured values.
-  QString g_cartao, g_trilha2, g_cpf, g_senha_cartao, g_cvc_cartao, g_valor_compra, g_parcela,
-      g_menucompra, g_selmenu_comando, g_simnao, g_nrofatura, g_nrocarne, g_nrodoc,
-      g_menurecargacel_oper, g_menurecargacel_prod, g_fone1, g_fone2, g_menuplanocompra,
-      g_fatura_valortotal, g_fatura_valoratual, g_placa, g_hodometro, g_dadosveiculo;
   // The last receipt: the host's text, its two copies and its identification
   // (the copy held for printing with the next one is g_cupom's).
   QString g_strcupom, g_strcupom_via1, g_strcupom_via2, g_nsu, g_data_tr, g_hora_tr;

@@ -10,11 +10,7 @@ void TfmTermoraVesk::TrataVendaFrota(const TMensagemJanela &m) {
   g_nextestado = 20;
   g_titulo_menu = QStringLiteral("VENDA FROTA");
   MostraTitulo(g_titulo_menu);
-  // nothing of an earlier fleet sale may travel with this one
-  g_placa.clear();
-  g_hodometro.clear();
-  g_dadosveiculo.clear();
-  const ArrayOfListaDadosCartao &produtos = ptPagviaTrans->g_lista_dadoscartao;
+  const ArrayOfListaDadosCartao &produtos = ptPagviaTrans->Operacao().g_lista_dadoscartao;
   if (!produtos.isEmpty()) {
     const TResultadoVendaFrota r = ExecutaVendaFrota(this, Pasta(), g_cartao, produtos[0]);
     if (r.confirmada) {

@@ -36,12 +36,12 @@ void TfmTermoraVesk::GuardaValoresHost() {
   // later it re-reads the configuration, and those copies would take back
   // whatever the operator has changed since.
   m_valoresHost.pendentes = true;
-  m_valoresHost.imagemb64 = s->g_imagemb64;
-  m_valoresHost.versao_host = s->g_versao_host;
-  m_valoresHost.chave_cripto = s->g_chave_cripto;
-  m_valoresHost.ip1 = s->g_ip1;
-  m_valoresHost.ip2 = s->g_ip2;
-  m_valoresHost.porta = s->g_porta;
+  m_valoresHost.imagemb64 = s->Operacao().g_imagemb64;
+  m_valoresHost.versao_host = s->GetVersaoHost();
+  m_valoresHost.chave_cripto = s->GetChaveCripto();
+  m_valoresHost.ip1 = s->GetIp1();
+  m_valoresHost.ip2 = s->GetIp2();
+  m_valoresHost.porta = s->GetPorta();
 }
 
 void TfmTermoraVesk::MesclaValoresHost() {

@@ -334,6 +334,8 @@ void TfmTermoraVesk::ExecutaOperacao(const QString &titulo, bool limpa,
                                      TfmPagviaTrans::TMaquina maquina, int estado) {
   if (limpa)
     LimpaDadosTransacao();
+  else if (ptPagviaTrans)
+    ptPagviaTrans->InicializaVarTrans(); // the session's values start afresh all the same
   g_titulo_menu = titulo;
   MostraTitulo(g_titulo_menu);
   if (maquina)

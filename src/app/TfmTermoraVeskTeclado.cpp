@@ -42,7 +42,7 @@ enum class TEco { Digitos, Valor, Fone, Cpf };
 // confirms an empty line, and how the prompt line shows the value.
 struct TCaptura {
   int tipo;
-  QString TfmTermoraVesk::*campo;
+  QString TCapturaOperacao::*campo;
   int maxDigitos;
   int completaEm;
   bool aceitaVazio;
@@ -50,23 +50,23 @@ struct TCaptura {
 };
 
 const TCaptura kCapturas[] = {
-    {2, &TfmTermoraVesk::g_selmenu_comando, 1, 1, false, TEco::Digitos},
-    {3, &TfmTermoraVesk::g_senha_cartao, 4, 0, false, TEco::Digitos},
-    {4, &TfmTermoraVesk::g_cvc_cartao, 4, 0, false, TEco::Digitos},
-    {5, &TfmTermoraVesk::g_cartao, 16, 0, false, TEco::Digitos},
-    {6, &TfmTermoraVesk::g_valor_compra, 15, 0, false, TEco::Valor},
-    {7, &TfmTermoraVesk::g_menucompra, 1, 1, false, TEco::Digitos},
-    {8, &TfmTermoraVesk::g_parcela, 2, 0, false, TEco::Digitos},
-    {9, &TfmTermoraVesk::g_simnao, 1, 1, false, TEco::Digitos},
-    {10, &TfmTermoraVesk::g_nrofatura, 9, 0, true, TEco::Digitos},
-    {11, &TfmTermoraVesk::g_nrocarne, 20, 0, false, TEco::Digitos},
-    {12, &TfmTermoraVesk::g_nrodoc, 20, 0, false, TEco::Digitos},
-    {14, &TfmTermoraVesk::g_menurecargacel_oper, 2, 0, false, TEco::Digitos},
-    {15, &TfmTermoraVesk::g_menurecargacel_prod, 2, 0, false, TEco::Digitos},
-    {16, &TfmTermoraVesk::g_fone1, 15, 0, false, TEco::Fone},
-    {17, &TfmTermoraVesk::g_fone2, 15, 0, false, TEco::Fone},
-    {18, &TfmTermoraVesk::g_cpf, 11, 0, false, TEco::Cpf},
-    {19, &TfmTermoraVesk::g_menuplanocompra, 1, 1, false, TEco::Digitos},
+    {2, &TCapturaOperacao::g_selmenu_comando, 1, 1, false, TEco::Digitos},
+    {3, &TCapturaOperacao::g_senha_cartao, 4, 0, false, TEco::Digitos},
+    {4, &TCapturaOperacao::g_cvc_cartao, 4, 0, false, TEco::Digitos},
+    {5, &TCapturaOperacao::g_cartao, 16, 0, false, TEco::Digitos},
+    {6, &TCapturaOperacao::g_valor_compra, 15, 0, false, TEco::Valor},
+    {7, &TCapturaOperacao::g_menucompra, 1, 1, false, TEco::Digitos},
+    {8, &TCapturaOperacao::g_parcela, 2, 0, false, TEco::Digitos},
+    {9, &TCapturaOperacao::g_simnao, 1, 1, false, TEco::Digitos},
+    {10, &TCapturaOperacao::g_nrofatura, 9, 0, true, TEco::Digitos},
+    {11, &TCapturaOperacao::g_nrocarne, 20, 0, false, TEco::Digitos},
+    {12, &TCapturaOperacao::g_nrodoc, 20, 0, false, TEco::Digitos},
+    {14, &TCapturaOperacao::g_menurecargacel_oper, 2, 0, false, TEco::Digitos},
+    {15, &TCapturaOperacao::g_menurecargacel_prod, 2, 0, false, TEco::Digitos},
+    {16, &TCapturaOperacao::g_fone1, 15, 0, false, TEco::Fone},
+    {17, &TCapturaOperacao::g_fone2, 15, 0, false, TEco::Fone},
+    {18, &TCapturaOperacao::g_cpf, 11, 0, false, TEco::Cpf},
+    {19, &TCapturaOperacao::g_menuplanocompra, 1, 1, false, TEco::Digitos},
 };
 
 const TCaptura *Captura(int tipo) {
@@ -447,12 +447,7 @@ void TfmTermoraVesk::LimpaDadosTransacao() {
   g_selmenu = false;
   g_tipo_comando = 0;
   g_tipo_comando_impcupom = 0;
-  for (QString *v : {&g_cartao, &g_cpf, &g_trilha2, &g_valor_compra, &g_senha_cartao, &g_cvc_cartao,
-                     &g_menucompra, &g_parcela, &g_menuplanocompra, &g_simnao, &g_nrofatura,
-                     &g_fatura_valortotal, &g_fatura_valoratual, &g_nrocarne, &g_nrodoc,
-                     &g_menurecargacel_oper, &g_menurecargacel_prod, &g_fone1, &g_fone2})
-    v->clear();
-  g_qtd_menurecel = 0;
+  static_cast<TCapturaOperacao &>(*this) = TCapturaOperacao();
   // A PIN pad is attached when the configured pad is open; the session then
   // skips the confirmation after a PIN typed on it.
   g_naopede_simnao = TerminalAtivo();

@@ -68,11 +68,6 @@ void TfmPagviaTrans::Cancelamento(int c, int p_estado, const TDefCancelamento &d
   case 3:
     g_nrodoc = NsuCompleto(g_nrodoc);
     if (!VerificaDadosCancelamento()) {
-      // the lookup leaves the last record's values behind: none of them is
-      // the transaction asked for
-      g_tipotrans.clear();
-      g_nsu_rede.clear();
-      g_valor.clear();
       if (TransacaoJaCancelada())
         RecusaLocal(c, QStringLiteral("Transação já cancelada."));
       else

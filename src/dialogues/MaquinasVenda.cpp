@@ -294,9 +294,6 @@ void TfmPagviaTrans::EstadoVendaFrota(int p_estado) {
     EnviaMsgAndamento(3, c);
     const QString tipo = temProduto ? g_lista_dadoscartao[0].tipo_oper : QString();
     g_tipooper = tipo.isEmpty() ? QStringLiteral("C") : tipo;
-    // the product code sent is the fleet product's, whatever menu number an
-    // earlier operation left
-    g_opmenu = QStringLiteral("1");
     if (!temProduto || !TipoOperValido(g_tipooper))
       RecusaLocal(kTextoTipoOperInvalido);
     else if (!ValorValido(g_valor) || g_dadosveiculo.isEmpty())

@@ -280,10 +280,7 @@ int TfmPagviaTrans::ConsultaPlanoCompra(int p_wscmd) {
 }
 
 void TfmPagviaTrans::InicializaVarTrans() {
-  for (QString *v : {&g_opmenu, &g_menucompra, &g_parcela, &g_simnao, &g_valordisp, &g_valor,
-                     &g_nrofatura, &g_fatura_valortotal, &g_fatura_valoratual, &g_valordescjuros,
-                     &g_tipo_fatura, &g_menuplanocompra})
-    v->clear();
+  NovaOperacao();
 }
 
 // ------------------------------------------------------------------- posting

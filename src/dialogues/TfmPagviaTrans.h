@@ -127,7 +127,8 @@ public:
   void WsConsultaPlanoCompra(int p_wscmd);
   void WsVerFormDividas(int p_wscmd);
 
-  // Empties the per-operation values (not the card, CPF, lists or results).
+  // Starts a fresh operation: every value the last one captured or received
+  // is dropped (NovaOperacao).
   void InicializaVarTrans();
 
   // ----- the operator's side of a machine that needs a dialog: the main
@@ -216,9 +217,6 @@ public:
   void EnviaMsgProcessa(int msg, int wParam);
   // the in-progress notice right before a host call, on screen before it leaves
   void EnviaMsgAndamento(int k, int lParam);
-
-  // The session's own field: the product chosen, 1-based menu number.
-  QString g_opmenu;
 
 protected:
   // ----- the pieces every machine repeats

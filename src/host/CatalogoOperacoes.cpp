@@ -2,13 +2,13 @@
 
 #include <QHash>
 
-#include "host/TfmPagviaBaseTrans.h"
+#include "host/ContextoOperacao.h"
 
 namespace CatalogoOperacoes {
 
 namespace {
 
-using T = TfmPagviaBaseTrans;
+using T = ContextoOperacao;
 
 // Shorthands for the undo columns of a row.
 struct TDesfaz {
@@ -178,9 +178,6 @@ bool Cancelavel(const QString &tipotrans) {
 const QVector<TParametroSessao> &Parametros() {
   static const QVector<TParametroSessao> parametros = {
       {"p_chave_acesso", &T::g_chave_acesso, false},
-      {"p_codestab", &T::g_codloja, false},
-      {"p_senha_pagvia", &T::g_senhaop, false},
-      {"p_terminal", &T::g_terminal, false},
       {"p_nsu", &T::g_nsu, false},
       {"p_datatr", &T::g_data_tr, false},
       {"p_horatr", &T::g_hora_tr, false},

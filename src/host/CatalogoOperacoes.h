@@ -11,9 +11,9 @@
 #include <QString>
 #include <QVector>
 
-class TfmPagviaBaseTrans;
+struct ContextoOperacao;
 
-using TCampoSessao = QString TfmPagviaBaseTrans::*;
+using TCampoSessao = QString ContextoOperacao::*;
 
 // A parameter sent with another session field than usual (nullptr: empty).
 struct TEnvioEspecial {
@@ -41,7 +41,8 @@ struct TLinhaCatalogo {
 
 // One host parameter and the session field it is sent from and, for an in/out
 // parameter, read back into. The card parameters are the session's card form
-// (GetCartaoToken) and have no field here.
+// (GetCartaoToken) and the store, password and terminal the terminal's
+// identity: they have no field here.
 struct TParametroSessao {
   const char *parametro;
   TCampoSessao campo;

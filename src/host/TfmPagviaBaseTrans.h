@@ -21,6 +21,7 @@
 
 #include "data/TDataSet.h"
 #include "host/CatalogoOperacoes.h"
+#include "host/ContextoOperacao.h"
 #include "host/HostPagviaServ.h"
 
 #include <memory>
@@ -28,7 +29,11 @@
 #include "host/DiarioTrans.h"
 struct TRegistroDiario;
 
-class TfmPagviaBaseTrans : public QObject {
+// The values of the operation under way are the session's own (the
+// ContextoOperacao it derives from): the machines and the request table use
+// them by name, everything outside goes through the setters, the getters and
+// Operacao().
+class TfmPagviaBaseTrans : public QObject, protected ContextoOperacao {
   Q_OBJECT
 public:
   inline static const QString kArquivoListaTrans = QStringLiteral("PAGVIALISTATRANS.TXT");
@@ -65,6 +70,26 @@ public:
 
   const QString &Pasta() const { return g_pasta; }
   TLigacaoHost &Ligacao() { return *g_ligacao; }
+
+  // ----- the operation under way
+  // Starts an operation: whatever the last one captured or received is
+  // dropped; inicial holds what the caller gathered for this one already.
+  // The window calls it when an operation starts and when it goes back to the
+  // menus.
+  void NovaOperacao(const ContextoOperacao &inicial = {});
+  // Everything the operation under way captured or received, to read.
+  const ContextoOperacao &Operacao() const { return *this; }
+
+  // ----- the terminal's identity and link settings, as last read
+  QString GetCodLoja() const { return g_codloja; }
+  QString GetTerminal() const { return g_terminal; }
+  QString GetSenhaOp() const { return g_senhaop; }
+  QString GetVersaoHost() const { return g_versao_host; }
+  QString GetChaveCripto() const { return g_chave_cripto; }
+  QString GetIp1() const { return g_ip1; }
+  QString GetIp2() const { return g_ip2; }
+  QString GetPorta() const { return g_porta; }
+  bool FormFechado() const { return g_formclose; }
 
   // The clock of the frame (date and time of requests and journal records).
   void DefineRelogio(std::function<QDateTime()> relogio);
@@ -174,6 +199,9 @@ public:
                             const QString &p_nsu_rede);
   int CancelaPagamentoCarne(const QString &p_nrodoc, const QString &p_nsu_rede);
 
+  // The link alone: no NSU, no journal.
+  int EchoTest();
+
   // Undoes the accepted request journalled under p_nsu with the undo of its
   // type (the one an unanswered record of that type gets), journalled and
   // marked as any undo. 0 also when it was undone already; -4 when the
@@ -214,48 +242,12 @@ signals:
   // is busy in between.
   void EsperaAlterada(bool espera);
 
-public:
-  // ----- request fields, shared by all operations (the session sets the
-  // inputs and reads the answers between operations)
-  // identity, re-read from the configuration before every NSU and every call
+protected:
+  // ----- the terminal's identity, re-read from the configuration before
+  // every NSU and every call, and its link settings, as read with it
   QString g_codloja, g_terminal, g_senhaop, g_versao_host, g_chave_cripto;
-  // frame
-  QString g_nsu, g_data_tr, g_hora_tr, g_chave_acesso;
-  // card inputs
-  QString g_cartao, g_cpf, g_token, g_codprod, g_tipooper, g_valor, g_parcela, g_tipoproc,
-      g_trilha2, g_senhacartao, g_senhahex, g_cvccartao, g_nrodoc, g_dadosveiculo;
-  // other inputs
-  QString g_nrofatura, g_cpfcnpjcartao, g_nrocarne, g_menucompra, g_menuplanocompra,
-      g_menurecargacel_oper, g_menurecargacel_prod, g_fone1, g_fone2, g_ddd, g_fone, g_codoper,
-      g_codprodrecarga, g_valorrecarga;
-  // responses
-  int g_result = -1;
-  QString g_codresp, g_strresp, g_nsu_rede, g_strcupom, g_dados_mens, g_imagemb64,
-      g_fatura_valortotal, g_fatura_valoratual, g_valordescjuros, g_tipo_fatura, g_datadisp,
-      g_valordisp, g_id_atecipacao;
-  // why the last host call's attempts failed (address and cause of each),
-  // for the journal record it ends in; empty when the first attempt answered
-  QString g_motivoconexao;
-  // lists
-  ArrayOfListaDadosCartao g_lista_dadoscartao;
-  ArrayOfListaDadosCpf g_lista_dadoscpf;
-  ArrayOfListaPlanoCompra g_lista_planocompra;
-  ArrayOfListaAntecipacao g_lista_antecipacao;
-  ArrayOfListaOperRecargacel g_lista_operrecargacel;
-  ArrayOfListaDividas g_lista_dividas;
-  // the journal record being cancelled or undone
-  QString g_tipotrans;
-  int g_recno = 0;
-  QString g_transp_codloja, g_transp_terminal, g_transp_cartao, g_transp_nsu, g_transp_nsu_rede;
-  // link settings, as read with the identity
   QString g_ip1, g_ip2, g_porta, g_nomehost, g_timeout;
-  // held for the session and the main window
   bool g_formclose = false;
-  QString g_simnao;
-  bool g_naopede_simnao = false;
-  QString g_strcupom_via1, g_strcupom_via2;
-  int g_tipo_comando_impcupom = 0;
-  QString g_terminal_tipo, g_terminal_serial, g_terminal_vel, g_desctipo;
 
 protected:
   // Runs one catalogue operation of the table (host/CatalogoOperacoes.h):

@@ -1,6 +1,7 @@
 // The data gathered so far, shown above the prompts.
 #include <gtest/gtest.h>
 
+#include "ContextoTeste.h"
 #include "JanelaTeste.h"
 
 namespace {
@@ -17,13 +18,17 @@ TEST(Dados, PurchaseBlockLinesByWhatWasGathered) {
   JanelaTeste t;
   auto &j = *t.janela;
   auto &s = *j.ptPagviaTrans;
-  s.g_lista_dadoscartao = {{"01", "CREDITO", "C", "1", "0"}, {"02", "DEBITO", "D", "1", "0"}};
+  AlteraOperacao(s, [&](ContextoOperacao &o) {
+    o.g_lista_dadoscartao = {{"01", "CREDITO", "C", "1", "0"}, {"02", "DEBITO", "D", "1", "0"}};
+  });
   s.SetOpMenu("1");
   j.g_cartao = "6035740000000011";
   j.g_menucompra = "2";
   j.g_valor_compra = "5";
   j.g_parcela = "3";
-  s.g_lista_planocompra = {{"101", "3X SEM JUROS"}, {"102", "6X COM JUROS"}};
+  AlteraOperacao(s, [&](ContextoOperacao &o) {
+    o.g_lista_planocompra = {{"101", "3X SEM JUROS"}, {"102", "6X COM JUROS"}};
+  });
   j.g_menuplanocompra = "2";
   EXPECT_EQ(
       Bloco(t, &TfmTermoraVesk::SetDadosCompra),
@@ -36,7 +41,7 @@ TEST(Dados, PurchaseBlockLinesByWhatWasGathered) {
   j.g_menuplanocompra.clear();
   j.g_menucompra.clear();
   j.g_valor_compra = "0";
-  s.g_lista_dadoscartao.clear();
+  AlteraOperacao(s, [&](ContextoOperacao &o) { o.g_lista_dadoscartao.clear(); });
   EXPECT_EQ(Bloco(t, &TfmTermoraVesk::SetDadosCompra),
             (QStringList{" Cartão  : ", " Valor   : 0,00", " Parcela : 3"}));
   j.g_cartao = "12345678909";
@@ -45,7 +50,9 @@ TEST(Dados, PurchaseBlockLinesByWhatWasGathered) {
   EXPECT_EQ(Bloco(t, &TfmTermoraVesk::SetDadosCompra), (QStringList{" Cpf     : 12345678909"}));
 
   // by CPF: the chosen product's card masked and the CPF formatted
-  s.g_lista_dadoscpf = {{"03", "CONVENIO", "C", "0", "0", "6035740000000029", "TK"}};
+  AlteraOperacao(s, [&](ContextoOperacao &o) {
+    o.g_lista_dadoscpf = {{"03", "CONVENIO", "C", "0", "0", "6035740000000029", "TK"}};
+  });
   j.g_cartao.clear();
   j.g_cpf = "12345678909";
   EXPECT_EQ(Bloco(t, &TfmTermoraVesk::SetDadosCompra),
@@ -79,15 +86,15 @@ TEST(Dados, PaymentBlockShowsTheDiscountOfItsKindOnly) {
   JanelaTeste t;
   auto &j = *t.janela;
   auto &s = *j.ptPagviaTrans;
-  s.g_fatura_valortotal = "15000";
-  s.g_fatura_valoratual = "14000";
-  s.g_valordescjuros = "1000";
+  AlteraOperacao(s, [&](ContextoOperacao &o) { o.g_fatura_valortotal = "15000"; });
+  AlteraOperacao(s, [&](ContextoOperacao &o) { o.g_fatura_valoratual = "14000"; });
+  AlteraOperacao(s, [&](ContextoOperacao &o) { o.g_valordescjuros = "1000"; });
   j.g_nrofatura = "778899";
   j.g_valor_compra = "14000";
   j.g_cartao = "6035740000000011";
   for (const char *tipo : {"7", "9", "1"}) {
     SCOPED_TRACE(tipo);
-    s.g_tipo_fatura = tipo;
+    AlteraOperacao(s, [&](ContextoOperacao &o) { o.g_tipo_fatura = tipo; });
     QStringList esperado = {" ", " Nro Documento   : 778899", " Valor Documento : 150,00",
                             " Valor Atualizado: 140,00", " Valor Pago      : 140,00"};
     if (QLatin1String(tipo) == QLatin1String("7"))
@@ -98,7 +105,7 @@ TEST(Dados, PaymentBlockShowsTheDiscountOfItsKindOnly) {
              << " ";
     EXPECT_EQ(Bloco(t, &TfmTermoraVesk::SetDadosPagamento), esperado);
   }
-  s.g_valordescjuros = "0";
-  s.g_tipo_fatura = "7";
+  AlteraOperacao(s, [&](ContextoOperacao &o) { o.g_valordescjuros = "0"; });
+  AlteraOperacao(s, [&](ContextoOperacao &o) { o.g_tipo_fatura = "7"; });
   EXPECT_FALSE(Bloco(t, &TfmTermoraVesk::SetDadosPagamento).join("|").contains("Desconto"));
 }

@@ -287,7 +287,7 @@ TEST(Integracao, HostValuesAreMergedAfterTheVersionQuery) {
     EXPECT_EQ(ds.FieldByName("PORTA").AsString(),
               c.portaDoHost ? QString(c.portaHost) : QString::number(h.porta));
     EXPECT_EQ(ds.FieldByName("VERSAO_HOST").AsString(), "2.0.1");
-    EXPECT_EQ(ds.FieldByName("CHAVE_CRIPTO").AsString(), janela.Sessao()->g_chave_cripto);
+    EXPECT_EQ(ds.FieldByName("CHAVE_CRIPTO").AsString(), janela.Sessao()->GetChaveCripto());
     EXPECT_FALSE(ds.FieldByName("CHAVE_CRIPTO").AsString().isEmpty());
     EXPECT_EQ(ds.FieldByName("IMAGEMB64").AsString(), QString(h.imagem).remove("\r\n"));
     // the brand bitmap is written and shown in place of the name

@@ -61,7 +61,7 @@ TEST_F(Maquinas, BalanceByCardFollowsItsTable) {
   t->SetSenhaCartao(terminal_teste::kPin);
   EXPECT_EQ(Passo(&TfmPagviaTrans::ConsultaSaldo, 5),
             (V{{WM_POS_TRANSACAO_ANDAMENTO, 1, c}, {WM_POS_RESULTADO, 0, c}}));
-  EXPECT_EQ(t->g_tipooper, "D");
+  EXPECT_EQ(t->Operacao().g_tipooper, "D");
 }
 
 TEST_F(Maquinas, AFailedCardQueryEndsInAnError) {
@@ -69,7 +69,7 @@ TEST_F(Maquinas, AFailedCardQueryEndsInAnError) {
   t->SetCartao("6035749999999999");
   EXPECT_EQ(Passo(&TfmPagviaTrans::ConsultaSaldo, 2),
             (V{{WM_POS_CONSULTANDO_CARTAO, c, 0}, {WM_POS_ERRO, 0, c}}));
-  EXPECT_NE(t->g_result, 0);
+  EXPECT_NE(t->Operacao().g_result, 0);
 }
 
 TEST_F(Maquinas, ClosingCompletesOnResults0_18And28WritesTheLogAndEmptiesTheJournal) {
@@ -96,7 +96,7 @@ TEST_F(Maquinas, ClosingCompletesOnResults0_18And28WritesTheLogAndEmptiesTheJour
       EXPECT_TRUE(t->VerificaAbertura());
       continue;
     }
-    EXPECT_EQ(t->g_result, 0);
+    EXPECT_EQ(t->Operacao().g_result, 0);
     EXPECT_EQ(t->ListaTrans().RecordCount(), 0);
     EXPECT_FALSE(t->VerificaAbertura());
     ASSERT_EQ(logs.size(), 1);
@@ -149,7 +149,7 @@ TEST_F(Maquinas, BalanceByCpfDeciphersTheCardsOnceAndSendsTheChosenCard) {
   host.LimpaRequisicoes();
   EXPECT_EQ(Passo(&TfmPagviaTrans::ConsultaSaldoCpf, 5),
             (V{{WM_POS_TRANSACAO_ANDAMENTO, 1, c}, {WM_POS_RESULTADO, 0, c}}));
-  EXPECT_EQ(t->g_cartao, "6035740000000029");
+  EXPECT_EQ(t->Operacao().g_cartao, "6035740000000029");
   EXPECT_EQ(t->GetCartaoProdutoCpf(2), "6035740000000029"); // deciphered once only
   ASSERT_EQ(host.Requisicoes().size(), 1);
 

@@ -309,7 +309,7 @@ TEST_F(MaquinasOperacoes, TheSecurityStepsFollowTheChosenProduct) {
   t->SetOpMenu("2");
   EXPECT_EQ(Passo(&TfmPagviaTrans::OpFinanceiraResgateFidelidade, 3),
             (V{{WM_POS_PROXIMO_ESTADO, 4, rf}}));
-  EXPECT_EQ(t->g_tipooper, "D");
+  EXPECT_EQ(t->Operacao().g_tipooper, "D");
   EXPECT_EQ(Passo(&TfmPagviaTrans::OpFinanceiraResgateFidelidade, 7),
             (V{{WM_POS_DIGITE_SENHA, 9, rf}}));
   // a card of one product without PIN or CVC: the amount, then no prompt
@@ -465,7 +465,7 @@ TEST_F(MaquinasOperacoes, CancellationsFindTheOriginalSendItsHostNsuAndMarkIt) {
     // typed without its leading zeros
     t->SetNroDoc(QString::number(k.nsu.toInt()));
     EXPECT_EQ(Passo(k.maquina, 3), (V{{WM_POS_CONFIRMA_CANCELAMENTO, 4, k.c}}));
-    EXPECT_EQ(t->g_nsu_rede, k.rede);
+    EXPECT_EQ(t->Operacao().g_nsu_rede, k.rede);
     EXPECT_EQ(Passo(k.maquina, 5),
               (V{{WM_POS_TRANSACAO_ANDAMENTO, k.k, k.c}, {WM_POS_RESULTADO, 1, k.c}}));
     const auto r = Recebidas(k.operacao);
@@ -483,12 +483,14 @@ TEST_F(MaquinasOperacoes, CancellationsFindTheOriginalSendItsHostNsuAndMarkIt) {
     EXPECT_EQ(host.Requisicoes().size(), antes);
   }
 
-  // an NSU the journal does not hold: no values of another record stay
+  // an NSU the journal does not hold, in a cancellation of its own: no values
+  // of another record reach it
+  t->InicializaVarTrans();
   t->SetNroDoc("777777");
   EXPECT_EQ(Passo(&TfmPagviaTrans::CancelamentoVenda, 3),
             (V{{WM_POS_TRANSACAO_NAO_LOCALIZADA, 0, WM_POS_CANCELAMENTO_VENDA}}));
   EXPECT_TRUE(t->GetValorCompra().isEmpty());
-  EXPECT_TRUE(t->g_nsu_rede.isEmpty());
+  EXPECT_TRUE(t->Operacao().g_nsu_rede.isEmpty());
 }
 
 TEST_F(MaquinasOperacoes, ACancellationOfAnotherKindIsRefusedWithoutTheHost) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "CenarioVendas.h"
+#include "ContextoTeste.h"
 #include "Gravador.h"
 #include "dialogues/TfmPagviaTrans.h"
 
@@ -198,7 +199,7 @@ TEST_F(MaquinasVenda, AProductNeitherCreditNorDebitIsRefusedWithoutAHostCall) {
     EXPECT_EQ(Passo(k.maquina, 2),
               (V{{WM_POS_CONSULTANDO_CARTAO, k.continuacao, 0}, {WM_POS_ERRO, 0, k.continuacao}}));
     EXPECT_EQ(t->GetStrResp(), "Tipo de operação inválido para esta transação.");
-    EXPECT_NE(t->g_result, 0);
+    EXPECT_NE(t->Operacao().g_result, 0);
     // reaching the host states anyway (a stale continuation) calls nothing
     t->SetValorCompra("1000");
     t->SetMenuCompra("1");
@@ -237,7 +238,7 @@ TEST_F(MaquinasVenda, FleetStatesSendTheFleetProductsOwnKind) {
   t->SetSimNao("1");
   EXPECT_EQ(Passo(&TfmPagviaTrans::OpFinanceiraVenda, 23), (V{{WM_POS_PROXIMO_ESTADO, 24, c}}));
   // whatever kind and menu number an earlier operation left
-  t->g_tipooper = "D";
+  AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_tipooper = "D"; });
   t->SetOpMenu("2");
   t->SetSenhaCartao(cenario_vendas::kPinFrota);
   t->SetValorCompra("26955");
@@ -257,7 +258,7 @@ TEST_F(MaquinasVenda, FleetStatesSendTheFleetProductsOwnKind) {
   EXPECT_EQ(Passo(&TfmPagviaTrans::OpFinanceiraVenda, 2),
             (V{{WM_POS_CONSULTANDO_CARTAO, c, 0}, {WM_POS_VENDA_FROTA, 21, c}}));
   EXPECT_EQ(Passo(&TfmPagviaTrans::OpFinanceiraVenda, 21), (V{{WM_POS_PROXIMO_ESTADO, 22, c}}));
-  t->g_tipooper = "C";
+  AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_tipooper = "C"; });
   t->SetValorCompra("1051"); // the host refuses this amount
   EXPECT_EQ(Passo(&TfmPagviaTrans::OpFinanceiraVenda, 24),
             (V{{WM_POS_TRANSACAO_ANDAMENTO, 3, c}, {WM_POS_ERRO_LINHA, 8, c}}));

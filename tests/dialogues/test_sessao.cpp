@@ -3,6 +3,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include "ContextoTeste.h"
 #include "Gravador.h"
 #include "PastaTemp.h"
 #include "dialogues/TfmPagviaTrans.h"
@@ -25,24 +26,33 @@ TRemListaDadosCpf ProdutoCpf(const char *cod, const char *nome, const char *tipo
   return {cod, nome, tipo, "1", "0", cartao, token};
 }
 
+// The host's version as the configuration would give it.
+struct SessaoVersao : TfmPagviaTrans {
+  using TfmPagviaTrans::TfmPagviaTrans;
+  void DefineVersaoHost(const QString &v) { g_versao_host = v; }
+};
+
 struct Sessao : ::testing::Test {
   PastaTemp pasta;
   Gravador janela;
-  TfmPagviaTrans t{pasta.Caminho(), &janela};
+  SessaoVersao t{pasta.Caminho(), &janela};
 };
 
 } // namespace
 
 TEST_F(Sessao, OneProductIsAlwaysEntryZeroAndAMenuNumberOutsideTheListReadsNothing) {
-  t.g_lista_dadoscartao = {Produto("07", "UNICO", "D", "1")};
+  AlteraOperacao(
+      t, [&](ContextoOperacao &o) { o.g_lista_dadoscartao = {Produto("07", "UNICO", "D", "1")}; });
   t.SetOpMenu("3"); // left from an earlier operation
   EXPECT_EQ(t.GetDescProdutoSelMenu(), "UNICO");
   EXPECT_TRUE(t.VerSenhaProdutoSelMenu());
   EXPECT_EQ(t.GetCodProdSelMenu(), ""); // one product: no product code sent
   EXPECT_TRUE(t.ProdutoEscolhidoValido());
 
-  t.g_lista_dadoscartao = {Produto("01", "CREDITO", "C"), Produto("02", "DEBITO", "D", "1", "1"),
-                           Produto("03", "OUTRO", "X")};
+  AlteraOperacao(t, [](ContextoOperacao &o) {
+    o.g_lista_dadoscartao = {Produto("01", "CREDITO", "C"), Produto("02", "DEBITO", "D", "1", "1"),
+                             Produto("03", "OUTRO", "X")};
+  });
   struct Caso {
     const char *menu;
     bool valido;
@@ -68,32 +78,38 @@ TEST_F(Sessao, OneProductIsAlwaysEntryZeroAndAMenuNumberOutsideTheListReadsNothi
 }
 
 TEST_F(Sessao, CpfProductsTheCardTokenAndTheCodeSent) {
-  t.g_lista_dadoscpf = {ProdutoCpf("01", "CREDITO", "C", "6035740000000011", "TK11")};
+  AlteraOperacao(t, [&](ContextoOperacao &o) {
+    o.g_lista_dadoscpf = {ProdutoCpf("01", "CREDITO", "C", "6035740000000011", "TK11")};
+  });
   t.SetCpf("12345678909");
   t.SetCartaoCpf("3"); // a single product: entry 0 whatever the number
-  EXPECT_EQ(t.g_cartao, "6035740000000011");
-  EXPECT_EQ(t.g_token, "TK11");
+  EXPECT_EQ(t.Operacao().g_cartao, "6035740000000011");
+  EXPECT_EQ(t.Operacao().g_token, "TK11");
   EXPECT_EQ(t.GetCartaoToken("6035740000000011"), "TK11");
   // a CPF handed over again forgets the token: the card goes
   t.SetCpf("12345678909");
   EXPECT_EQ(t.GetCartaoToken("6035740000000011"), "6035740000000011");
 
-  t.g_lista_dadoscpf << ProdutoCpf("02", "DEBITO", "D", "6035740000000029", "TK29");
+  AlteraOperacao(t, [&](ContextoOperacao &o) {
+    o.g_lista_dadoscpf << ProdutoCpf("02", "DEBITO", "D", "6035740000000029", "TK29");
+  });
   t.SetOpMenu("2");
   t.MontaDadosTransacaoCartao();
-  EXPECT_EQ(t.g_codprod, "02"); // from the CPF list, since a CPF is set
+  EXPECT_EQ(t.Operacao().g_codprod, "02"); // from the CPF list, since a CPF is set
   EXPECT_EQ(t.GetCartaoCpfSelMenu(), "6035740000000029");
   EXPECT_EQ(t.GetCartaoMascProdutoCpf(1), "6035XXXXXXXX0029");
   t.SetCartaoCpf("7"); // outside the list: nothing changes
-  EXPECT_EQ(t.g_cartao, "6035740000000011");
+  EXPECT_EQ(t.Operacao().g_cartao, "6035740000000011");
   t.SetCpf("");
   t.MontaDadosTransacaoCartao();
-  EXPECT_EQ(t.g_codprod, "");
+  EXPECT_EQ(t.Operacao().g_codprod, "");
 }
 
 TEST_F(Sessao, PlanChosenReachesTheRequestOnlyInsideTheList) {
   EXPECT_EQ(t.GetIdPlanoCompraSelMenu(), "");
-  t.g_lista_planocompra = {{"101", "3X"}, {"102", "6X"}, {"103", "10X"}};
+  AlteraOperacao(t, [&](ContextoOperacao &o) {
+    o.g_lista_planocompra = {{"101", "3X"}, {"102", "6X"}, {"103", "10X"}};
+  });
   t.SetMenuPlanoCompra("3");
   EXPECT_EQ(t.GetIdPlanoCompraSelMenu(), "103");
   EXPECT_TRUE(t.PlanoEscolhidoValido());
@@ -105,9 +121,11 @@ TEST_F(Sessao, PlanChosenReachesTheRequestOnlyInsideTheList) {
 TEST_F(Sessao, FleetCardNeedsItsFirstProductWithGroups) {
   TRemListaDadosCartao frota = Produto("05", "FROTA", "C");
   frota.frota_cartao = 1;
-  t.g_lista_dadoscartao = {frota};
+  AlteraOperacao(t, [&](ContextoOperacao &o) { o.g_lista_dadoscartao = {frota}; });
   EXPECT_FALSE(t.VerCartaoFrota());
-  t.g_lista_dadoscartao[0].ListaGrpProdutoFrota = {{"1", "COMBUSTIVEL", "1", {}}};
+  AlteraOperacao(t, [&](ContextoOperacao &o) {
+    o.g_lista_dadoscartao[0].ListaGrpProdutoFrota = {{"1", "COMBUSTIVEL", "1", {}}};
+  });
   EXPECT_TRUE(t.VerCartaoFrota());
 }
 
@@ -122,31 +140,38 @@ TEST_F(Sessao, HostVersionGateForTheEncipheredCard) {
       {"", false},
   };
   for (const auto &[versao, esperado] : casos) {
-    t.g_versao_host = QString::fromLatin1(versao);
+    t.DefineVersaoHost(QString::fromLatin1(versao));
     EXPECT_EQ(t.VerVersaoParaCritptoCartao(), esperado) << versao;
   }
-  t.g_versao_host = "5.1.6.0 07/03/2021";
+  t.DefineVersaoHost("5.1.6.0 07/03/2021");
   const QString cifrado = t.GetCartaoToken("6035740000000011");
   EXPECT_NE(cifrado, "6035740000000011");
   EXPECT_EQ(t.GetCartaoDecriptoTransHex(cifrado), "6035740000000011");
 }
 
-TEST_F(Sessao, ResetEmptiesTheOperationValuesOnly) {
+TEST_F(Sessao, AFreshOperationKeepsNothingOfTheLastOne) {
+  t.DefineVersaoHost("5.1.6.0 07/03/2021");
   t.SetCartao("6035740000000011");
   t.SetNroDoc("000123");
   t.SetOpMenu("2");
   t.SetValorCompra("1000");
-  t.SetMenuCompra("1");
-  t.SetParcelaCompra("3");
+  t.SetDadosVeiculo("PLABC1D23");
   t.SetSimNao("1");
-  t.SetMenuPlanoCompra("2");
-  t.SetNroFatura("778899");
+  AlteraOperacao(t, [](ContextoOperacao &o) {
+    o.g_tipooper = "D";
+    o.g_tipoproc = "1";
+    o.g_result = 0;
+    o.g_lista_dadoscartao = {Produto("07", "UNICO", "D", "1")};
+  });
   t.InicializaVarTrans();
-  EXPECT_EQ(t.g_cartao, "6035740000000011");
-  EXPECT_EQ(t.g_nrodoc, "000123");
-  for (const QString *v : {&t.g_opmenu, &t.g_valor, &t.g_menucompra, &t.g_parcela, &t.g_simnao,
-                           &t.g_menuplanocompra, &t.g_nrofatura})
+  const ContextoOperacao &o = t.Operacao();
+  for (const QString *v : {&o.g_cartao, &o.g_nrodoc, &o.g_opmenu, &o.g_valor, &o.g_dadosveiculo,
+                           &o.g_simnao, &o.g_tipooper, &o.g_tipoproc})
     EXPECT_TRUE(v->isEmpty()) << v->toStdString();
+  EXPECT_EQ(o.g_result, -1);
+  EXPECT_EQ(t.GetQtdProdutoCartao(), 0);
+  // what belongs to the terminal, not to an operation, stays
+  EXPECT_EQ(t.GetVersaoHost(), "5.1.6.0 07/03/2021");
 }
 
 TEST_F(Sessao, CatalogueIsOneTableOfDistinctNumbers) {

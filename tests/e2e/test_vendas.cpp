@@ -44,6 +44,20 @@ QStringList Linhas(const QString &texto) {
   return r;
 }
 
+// The fleet dialog filled with one vehicle and one fuel line, then confirmed
+// (photographed as foto when photos are taken).
+void PreencheFrota(TfmPagviaVendaFrota &fm, const QString &foto = QString()) {
+  QTest::keyClicks(fm.edPlaca, "abc1d23");
+  QTest::keyClicks(fm.edHodometro, "154300");
+  fm.cbGrupo->setCurrentIndex(0);
+  fm.cbProduto->setCurrentIndex(0);
+  QTest::keyClicks(fm.edCombQtd, "45000");
+  QTest::keyClicks(fm.edCombValor, "5990");
+  if (!foto.isEmpty())
+    Fotografa(foto);
+  QTest::keyClick(fm.btInserirLista, Qt::Key_Space);
+}
+
 class Vendas : public JanelaHost {
 protected:
   QStringList trabalhos; // one PDF file per print job
@@ -366,16 +380,7 @@ TEST_F(Vendas, AnUnansweredSaleIsShownAsSuchAndUndoneBeforeTheNextQuery) {
 TEST_F(Vendas, FleetSaleThroughTheDialog) {
   AbreAberto();
   resposta = IDNO; // "Deseja lançar novo produto ?": no, the sale is complete
-  QuandoFrotaAbrir([](TfmPagviaVendaFrota &fm) {
-    QTest::keyClicks(fm.edPlaca, "abc1d23");
-    QTest::keyClicks(fm.edHodometro, "154300");
-    fm.cbGrupo->setCurrentIndex(0);
-    fm.cbProduto->setCurrentIndex(0);
-    QTest::keyClicks(fm.edCombQtd, "45000");
-    QTest::keyClicks(fm.edCombValor, "5990");
-    Fotografa("frota-dialogo");
-    QTest::keyClick(fm.btInserirLista, Qt::Key_Space);
-  });
+  QuandoFrotaAbrir([](TfmPagviaVendaFrota &fm) { PreencheFrota(fm, "frota-dialogo"); });
   Digita("31");
   Roteiro({{1, QString::fromLatin1(cenario_vendas::kCartaoFrota) + "\r"}});
   ASSERT_TRUE(EsperaPrompt(3)) << Painel().join("\n").toStdString();
@@ -411,6 +416,105 @@ TEST_F(Vendas, FleetSaleThroughTheDialog) {
   Roteiro({{1, QString::fromLatin1(cenario_vendas::kCartaoFrota) + "\r"}});
   ASSERT_TRUE(EsperaTexto("Erro: Finalizada pelo operador")) << Painel().join("\n").toStdString();
   EXPECT_EQ(Transacoes(), QStringList());
+}
+
+// One window, five operations in a row: whatever one of them captured or
+// received reaches neither the host request nor the journal record of the
+// next. Every request is checked against the parameters its own operation
+// fills; the rest must travel empty.
+TEST_F(Vendas, NoValueOfOneOperationReachesTheNext) {
+  AbreAberto();
+  // the parameters every request carries (the frame), then the ones each
+  // operation of the run fills itself
+  const QStringList quadro = {"p_chave_acesso", "p_codestab", "p_senha_pagvia", "p_terminal",
+                              "p_nsu",          "p_datatr",   "p_horatr"};
+  const QHash<QString, QStringList> proprios = {
+      {"ConsultaCartao", {"p_cartao", "p_cpfcartao"}},
+      {"VendaFrota", {"p_cartao", "p_cpfcartao", "p_valor", "p_senha", "p_dadosveiculo"}},
+      {"VendaDebito",
+       {"p_cartao", "p_cpfcartao", "p_codprod", "p_valor", "p_senha", "p_lista_dadoscartao"}},
+      // the cancellation names the sale by its NSU and host NSU
+      {"CancelaVenda", {"p_documento", "p_nsu_rederx", "p_nsu_rede"}},
+      {"Fechamento", {}},
+      {"Abertura", {}},
+  };
+  auto confere = [&](const QString &etapa) {
+    for (const TRequisicaoHost &q : host.Requisicoes()) {
+      ASSERT_TRUE(proprios.contains(q.operacao)) << q.operacao.toStdString();
+      for (const auto &[nome, valor] : q.parametros)
+        if (!quadro.contains(nome) && !proprios[q.operacao].contains(nome))
+          // an empty value, or an empty list
+          EXPECT_TRUE(valor.isEmpty() || valor == "[0]")
+              << etapa.toStdString() << ": " << q.operacao.toStdString() << " "
+              << nome.toStdString();
+    }
+    host.LimpaRequisicoes();
+  };
+  // what a record holds that its own operation did not give it
+  auto confereRegistro = [&](const QString &tipotrans, const QStringList &vazios) {
+    SCOPED_TRACE(tipotrans.toStdString());
+    EXPECT_EQ(Ultimo("TIPOTRANS"), tipotrans);
+    for (const QString &campo : vazios)
+      EXPECT_EQ(Ultimo(campo), "") << campo.toStdString();
+  };
+
+  // a fleet sale: vehicle data, a PIN, a credit kind
+  resposta = IDNO;
+  QuandoFrotaAbrir([](TfmPagviaVendaFrota &fm) { PreencheFrota(fm); });
+  Digita("31");
+  Roteiro({{1, QString::fromLatin1(cenario_vendas::kCartaoFrota) + "\r"},
+           {3, QString::fromLatin1(cenario_vendas::kPinFrota) + "\r"},
+           {9, "1"}});
+  ASSERT_TRUE(EsperaTexto("Transação:TRANSACAO APROVADA")) << Painel().join("\n").toStdString();
+  Roteiro({{9, "2"}});
+  ASSERT_TRUE(EsperaMenu("OPERAÇÕES FINANCEIRAS"));
+  ASSERT_EQ(Requisicoes("VendaFrota").size(), 1);
+  host.LimpaRequisicoes();
+
+  // a debit sale of another card
+  Digita("1");
+  Roteiro({{1, QString::fromLatin1(terminal_teste::kCartao) + "\r"},
+           {2, "2"},
+           {6, "1000\r"},
+           {3, kPin + "\r"},
+           {9, "1"}});
+  ASSERT_TRUE(EsperaTexto("Transação:TRANSACAO APROVADA")) << Painel().join("\n").toStdString();
+  Roteiro({{9, "2"}});
+  ASSERT_TRUE(EsperaMenu("OPERAÇÕES FINANCEIRAS"));
+  ASSERT_EQ(Requisicoes("VendaDebito").size(), 1);
+  const QString nsuDebito = Param(Requisicoes("VendaDebito")[0], "p_nsu");
+  const QString redeDebito = Ultimo("NSU_REDE");
+  confere("debit sale");
+  confereRegistro("200", {"PARCELA"});
+  EXPECT_EQ(Ultimo("TIPOOPER"), "D");
+
+  // the debit sale cancelled, by the NSU on its receipt
+  Digita(QString(QChar(0x1b)));
+  ASSERT_TRUE(EsperaMenu("MENU PRINCIPAL"));
+  Digita("41");
+  Roteiro({{12, nsuDebito + "\r"}, {9, "1"}});
+  ASSERT_TRUE(EsperaTexto("Imprime Via do Cliente ?")) << Painel().join("\n").toStdString();
+  Digita("2");
+  ASSERT_TRUE(EsperaMenu("CANCELAMENTO"));
+  ASSERT_EQ(Requisicoes("CancelaVenda").size(), 1);
+  EXPECT_EQ(Param(Requisicoes("CancelaVenda")[0], "p_nsu_rederx"), redeDebito);
+  confere("cancellation");
+  confereRegistro("400", {"CARTAO", "CARTAO_MASCARA", "PARCELA", "TIPOOPER"});
+
+  // the closing, then the next day's opening
+  Digita(QString(QChar(0x1b)));
+  ASSERT_TRUE(EsperaMenu("MENU PRINCIPAL"));
+  Digita("9");
+  ASSERT_TRUE(EsperaTexto("Transação:")) << Painel().join("\n").toStdString();
+  ASSERT_TRUE(EsperaMenu("MENU PRINCIPAL"));
+  ASSERT_EQ(Requisicoes("Fechamento").size(), 1);
+  confere("closing");
+  Digita("1");
+  ASSERT_TRUE(EsperaTexto("Transação:")) << Painel().join("\n").toStdString();
+  ASSERT_TRUE(EsperaMenu("MENU PRINCIPAL"));
+  ASSERT_EQ(Requisicoes("Abertura").size(), 1);
+  confere("opening");
+  confereRegistro("000", {"CARTAO", "CARTAO_MASCARA", "VALOR", "PARCELA", "TIPOOPER"});
 }
 
 // A terminal that stops at the client-copy question (the window closed, as a

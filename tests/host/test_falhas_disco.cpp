@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <sys/mount.h>
 
+#include "ContextoTeste.h"
 #include "TerminalSimulado.h"
 #include "data/ArquivoSeguro.h"
 #include "host/janela/TTelaListaTrans.h"
@@ -234,8 +235,8 @@ TEST_F(FalhasDisco, DiarioDanificadoNaoPerdeRegistros) {
     EXPECT_EQ(Campo(d, 2, "RESULT"), c.resultado2);
     // an approved sale is never taken for unanswered unless its result is
     // unreadable, and then it is undone rather than counted as approved
-    t->g_nrodoc = Campo(d, 1, "NSU");
-    t->g_cartao.clear();
+    AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_nrodoc = Campo(d, 1, "NSU"); });
+    AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_cartao.clear(); });
     EXPECT_EQ(t->VerificaDadosCancelamento(), c.venda1Aprovada);
     host.LimpaRequisicoes();
     ASSERT_EQ(t->ConsultaListaProdutoCartao(kCartao), 0);

@@ -4,6 +4,7 @@
 // and the values the catalogue derives from earlier answers.
 #include <QCryptographicHash>
 
+#include "ContextoTeste.h"
 #include "TerminalSimulado.h"
 #include "crypto/Ansi.h"
 #include "crypto/TChaves.h"
@@ -151,7 +152,7 @@ TEST_F(Quadro, DocumentoDaVendaPorPlanoECpf) {
   for (const Caso &c : casos) {
     host.LimpaRequisicoes();
     t.g_plano = c.plano;
-    t.g_cpf = c.cpf;
+    AlteraOperacao(t, [&](ContextoOperacao &o) { o.g_cpf = c.cpf; });
     ASSERT_EQ(t.VendaVista(kCartao, "C", kPin, kValorAprovado), 0);
     EXPECT_EQ(Param(Recebidas("VendaVista").value(0), "p_documento"), c.documento)
         << c.plano.toStdString() << " " << c.cpf.toStdString();
@@ -198,11 +199,11 @@ TEST_F(Quadro, InformacaoDeAtualizacao) {
   EXPECT_EQ(setup, "setup-vesk.exe");
   EXPECT_EQ(versao, "2.0.1");
   EXPECT_EQ(t->GetCartaoDecriptoTransHex(chave), "K7TRAB99");
-  EXPECT_EQ(t->g_chave_cripto, chave);
-  EXPECT_EQ(t->g_versao_host, "2.0.1");
-  EXPECT_EQ(t->g_ip1, "10.0.0.5");
-  EXPECT_EQ(t->g_ip2, "10.0.0.6");
-  EXPECT_EQ(t->g_porta, "8443");
+  EXPECT_EQ(t->GetChaveCripto(), chave);
+  EXPECT_EQ(t->GetVersaoHost(), "2.0.1");
+  EXPECT_EQ(t->GetIp1(), "10.0.0.5");
+  EXPECT_EQ(t->GetIp2(), "10.0.0.6");
+  EXPECT_EQ(t->GetPorta(), "8443");
   TDataSet d = LeDiario();
   EXPECT_EQ(Campo(d, 1, "DESCTRANS"), "CONSULTA DE INFO UPGRADE");
   // the entry names the host that answered, not the one the answer announces
@@ -223,17 +224,17 @@ TEST_F(Quadro, InformacaoDeAtualizacao) {
 TEST_F(Quadro, ValoresTiradosDasRespostasAnteriores) {
   auto t = Sessao();
   ASSERT_EQ(t->ConsultaListaProdutoCartao(kCartao), 0);
-  EXPECT_EQ(t->g_strcupom, "@01;CREDITO;C;1;0;@02;DEBITO;D;1;0;");
-  EXPECT_EQ(t->g_lista_dadoscartao.size(), 2);
+  EXPECT_EQ(t->Operacao().g_strcupom, "@01;CREDITO;C;1;0;@02;DEBITO;D;1;0;");
+  EXPECT_EQ(t->Operacao().g_lista_dadoscartao.size(), 2);
   ASSERT_EQ(t->ConsultaListaProdutoCartao("0000000000000000"), 14);
-  EXPECT_EQ(t->g_strcupom, "");
-  EXPECT_TRUE(t->g_lista_dadoscartao.isEmpty());
+  EXPECT_EQ(t->Operacao().g_strcupom, "");
+  EXPECT_TRUE(t->Operacao().g_lista_dadoscartao.isEmpty());
 
   // mobile top-up: operator and product by their menu positions in the opening's list
   ASSERT_EQ(t->AberturaTerminal(), 0);
-  t->g_menurecargacel_oper = "1";
-  t->g_menurecargacel_prod = "1";
-  t->g_fone1 = "11987654321";
+  AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_menurecargacel_oper = "1"; });
+  AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_menurecargacel_prod = "1"; });
+  AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_fone1 = "11987654321"; });
   host.LimpaRequisicoes();
   ASSERT_EQ(t->RecargaCelular(kCartao, "D", kPin, ""), 0);
   const TRequisicaoHost r = Recebidas("RecargaCelularDebito").value(0);

@@ -4,6 +4,7 @@
 // empties the lists of earlier answers.
 #include <functional>
 
+#include "ContextoTeste.h"
 #include "TerminalSimulado.h"
 
 using namespace terminal_teste;
@@ -136,7 +137,8 @@ TEST_F(Catalogo, CadaOperacaoComSeuPedidoRegistroEDesfazimento) {
     t->LimparListaTransacao();
     ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorSemResposta), -1);
     // a list from an earlier answer that none of these operations returns
-    t->g_lista_antecipacao = {TRemListaAntecipacao()};
+    AlteraOperacao(*t,
+                   [&](ContextoOperacao &o) { o.g_lista_antecipacao = {TRemListaAntecipacao()}; });
     host.LimpaRequisicoes();
 
     c.chama(*t);
@@ -152,7 +154,7 @@ TEST_F(Catalogo, CadaOperacaoComSeuPedidoRegistroEDesfazimento) {
     EXPECT_EQ(Campo(d, 1, "SITUACAO").toStdString(), c.desfazAntes ? "N" : "P");
     // the undo empties the lists too, so only the others show their own rule
     if (!c.desfazAntes)
-      EXPECT_EQ(t->g_lista_antecipacao.isEmpty(), c.limpaListas);
+      EXPECT_EQ(t->Operacao().g_lista_antecipacao.isEmpty(), c.limpaListas);
   }
 }
 

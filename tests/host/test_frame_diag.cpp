@@ -63,7 +63,7 @@ TEST_F(Diagnostico, VendaImpressaEJournalizadaSemSegredos) {
   auto t = Sessao();
   EXPECT_FALSE(s.texto.contains(t->GetSenhaCriptoTransHex(kPin)));
   EXPECT_FALSE(s.texto.contains("p_senha"));
-  EXPECT_FALSE(s.texto.contains(t->g_senhaop + "\n"));
+  EXPECT_FALSE(s.texto.contains(t->GetSenhaOp() + "\n"));
 }
 
 TEST_F(Diagnostico, ChaveDeTrabalhoNaoApareceNaInformacaoDeAtualizacao) {

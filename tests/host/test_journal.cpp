@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "ContextoTeste.h"
 #include "TerminalSimulado.h"
 #include "host/janela/TTelaListaTrans.h"
 #include "host/janela/TfmListaTransacao.h"
@@ -194,8 +195,8 @@ TEST_F(Diario, ConsultasERecusasNuncaSaoDesfeitas) {
   ASSERT_EQ(t->ConsultaListaProdutoCartao(kCartao), 0);
   EXPECT_EQ(OperacoesRecebidas(), QStringList({"ConsultaCartao"}));
   // a refused sale cannot be cancelled either
-  t->g_nrodoc = nsuRecusada;
-  t->g_cartao.clear();
+  AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_nrodoc = nsuRecusada; });
+  AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_cartao.clear(); });
   EXPECT_FALSE(t->VerificaDadosCancelamento());
 }
 
@@ -249,26 +250,26 @@ TEST_F(Diario, LocalizaTransacaoACancelar) {
   };
   for (const Caso &c : casos) {
     SCOPED_TRACE((c.nsu + " " + c.cartao).toStdString());
-    t->g_nrodoc = c.nsu;
-    t->g_cartao = c.cartao;
+    AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_nrodoc = c.nsu; });
+    AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_cartao = c.cartao; });
     EXPECT_EQ(t->VerificaDadosCancelamento(), c.acha);
   }
-  t->g_nrodoc = saque;
-  t->g_cartao = kCartao;
+  AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_nrodoc = saque; });
+  AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_cartao = kCartao; });
   ASSERT_TRUE(t->VerificaDadosCancelamento());
-  EXPECT_EQ(t->g_nsu_rede, saqueRede);
-  EXPECT_EQ(t->g_tipotrans, "206");
-  EXPECT_EQ(t->g_recno, 2);
+  EXPECT_EQ(t->Operacao().g_nsu_rede, saqueRede);
+  EXPECT_EQ(t->Operacao().g_tipotrans, "206");
+  EXPECT_EQ(t->Operacao().g_recno, 2);
 
   // an accepted cancellation marks the record; it is then not found again
   host.LimpaRequisicoes();
-  ASSERT_EQ(t->CancelaSaque("405", saque, kCartao, t->g_nsu_rede), 0);
+  ASSERT_EQ(t->CancelaSaque("405", saque, kCartao, t->Operacao().g_nsu_rede), 0);
   EXPECT_EQ(Param(Recebidas("CancelaSaqueCredito").value(0), "p_nsu_rederx"), saqueRede);
   TDataSet d = LeDiario();
   EXPECT_EQ(Campo(d, 2, "SITUACAO"), "C");
   EXPECT_EQ(Campo(d, 3, "TIPOTRANS"), "405");
-  t->g_nrodoc = saque;
-  t->g_cartao = kCartao;
+  AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_nrodoc = saque; });
+  AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_cartao = kCartao; });
   EXPECT_FALSE(t->VerificaDadosCancelamento());
 }
 
@@ -300,12 +301,13 @@ TEST_F(Diario, EnderecoUsadoRegistradoComoIp1OuIp2) {
 TEST_F(Diario, ArquivoDeUmaVendaByteAByte) {
   auto t = Sessao();
   t->DefineRelogio([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
-  t->g_parcela = "1";
-  t->g_trilha2 = "6035740000000011=29121010000000000000";
+  AlteraOperacao(*t, [&](ContextoOperacao &o) { o.g_parcela = "1"; });
+  AlteraOperacao(
+      *t, [&](ContextoOperacao &o) { o.g_trilha2 = "6035740000000011=29121010000000000000"; });
   ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, "2590"), 0);
   const QString nsuRede = t->GetNsuRede();
   ASSERT_FALSE(nsuRede.isEmpty());
-  QString cupom = t->g_strcupom;
+  QString cupom = t->Operacao().g_strcupom;
   ASSERT_TRUE(cupom.contains("\r\n"));
   cupom.remove('\r').remove('\n');
 
@@ -347,10 +349,10 @@ TEST_F(Diario, TextosLongosCortadosAoTamanhoDoCampo) {
   ASSERT_TRUE(host.CarregaCenario(cenario));
   auto t = Sessao();
   ASSERT_EQ(t->VendaDebito(kCartao, "D", kPin, kValorAprovado), 0);
-  ASSERT_GT(t->g_strcupom.size(), 999);
+  ASSERT_GT(t->Operacao().g_strcupom.size(), 999);
   TDataSet d = LeDiario();
   EXPECT_EQ(Campo(d, 1, "CUPOM").size(), 999);
-  EXPECT_EQ(Campo(d, 1, "CUPOM"), t->g_strcupom.remove('\r').remove('\n').left(999));
+  EXPECT_EQ(Campo(d, 1, "CUPOM"), QString(t->Operacao().g_strcupom).remove('\r').remove('\n').left(999));
 }
 
 // A terminal that dies while the host books a sale: whatever the crash left

@@ -17,8 +17,8 @@ struct TOperacaoDiag {
 // Session fields a caller may set before the operation (the values the
 // dialogues would have collected). The password, PIN and keys are not here:
 // they come from the configuration and the keys file, or as p_senha.
-QHash<QString, QString TfmPagviaBaseTrans::*> CamposSessao() {
-  using T = TfmPagviaBaseTrans;
+QHash<QString, QString ContextoOperacao::*> CamposSessao() {
+  using T = ContextoOperacao;
   return {
       {"g_cpf", &T::g_cpf},
       {"g_token", &T::g_token},
@@ -34,6 +34,16 @@ QHash<QString, QString TfmPagviaBaseTrans::*> CamposSessao() {
       {"g_menurecargacel_oper", &T::g_menurecargacel_oper},
       {"g_menurecargacel_prod", &T::g_menurecargacel_prod},
   };
+}
+
+// A cancellation finds the transaction in the journal by the NSU typed (and
+// the card), as at the terminal.
+void Procura(TfmPagviaBaseTrans &s, const TArgs &a) {
+  ContextoOperacao c = s.Operacao();
+  c.g_nrodoc = a.value("p_nrodoc");
+  c.g_cartao = a.value("p_cartao");
+  s.NovaOperacao(c);
+  s.VerificaDadosCancelamento();
 }
 
 // The card operations sharing the arguments card, kind, PIN and amount.
@@ -119,11 +129,9 @@ const QVector<QPair<QString, TOperacaoDiag>> &Tabela() {
     // the card), as at the terminal; p_nsu_rede given on the command line wins.
     auto cancela = [&](const char *nome, const char *segundo, TCancela f) {
       t.append({nome, {{"p_nrodoc", segundo, "p_nsu_rede"}, [f, segundo](T &s, const TArgs &a) {
-                         s.g_nrodoc = a.value("p_nrodoc");
-                         s.g_cartao = a.value("p_cartao");
-                         s.VerificaDadosCancelamento();
-                         const QString nsuRede =
-                             a.contains("p_nsu_rede") ? a.value("p_nsu_rede") : s.g_nsu_rede;
+                         Procura(s, a);
+                         const QString nsuRede = a.contains("p_nsu_rede") ? a.value("p_nsu_rede")
+                                                                          : s.Operacao().g_nsu_rede;
                          return (s.*f)(a.value("p_nrodoc"), a.value(segundo), nsuRede);
                        }}});
     };
@@ -140,11 +148,9 @@ const QVector<QPair<QString, TOperacaoDiag>> &Tabela() {
                                                          const QString &, const QString &)) {
       t.append(
           {nome, {{"p_tipotrans", "p_nrodoc", "p_cartao", "p_nsu_rede"}, [f](T &s, const TArgs &a) {
-                    s.g_nrodoc = a.value("p_nrodoc");
-                    s.g_cartao = a.value("p_cartao");
-                    s.VerificaDadosCancelamento();
+                    Procura(s, a);
                     const QString nsuRede =
-                        a.contains("p_nsu_rede") ? a.value("p_nsu_rede") : s.g_nsu_rede;
+                        a.contains("p_nsu_rede") ? a.value("p_nsu_rede") : s.Operacao().g_nsu_rede;
                     return (s.*f)(a.value("p_tipotrans"), a.value("p_nrodoc"), a.value("p_cartao"),
                                   nsuRede);
                   }}});
@@ -157,17 +163,7 @@ const QVector<QPair<QString, TOperacaoDiag>> &Tabela() {
                                                                          chave, imagem);
                                         }}});
     // The link alone: no NSU, no journal.
-    t.append({"EchoTest", {{}, [](T &s, const TArgs &) {
-                             TParametrosHost p;
-                             p.Define("p_codestab", s.g_codloja);
-                             p.Define("p_terminal", s.g_terminal);
-                             p.Define("p_codresp", QString());
-                             p.Define("p_strresp", QString());
-                             s.g_result = s.Ligacao().ChamaHost("EchoTest", p);
-                             s.g_codresp = p.Valor("p_codresp");
-                             s.g_strresp = p.Valor("p_strresp");
-                             return s.g_result;
-                           }}});
+    t.append({"EchoTest", {{}, [](T &s, const TArgs &) { return s.EchoTest(); }}});
     return t;
   }();
   return tabela;
@@ -202,19 +198,22 @@ bool Executa(TfmPagviaBaseTrans &trans, const QString &nome,
     return false;
   }
   const auto campos = CamposSessao();
+  ContextoOperacao contexto;
   for (auto it = parametros.cbegin(); it != parametros.cend(); ++it) {
     if (campos.contains(it.key()))
-      trans.*campos.value(it.key()) = it.value();
+      contexto.*campos.value(it.key()) = it.value();
     else if (!op->argumentos.contains(it.key()) && it.key() != QLatin1String("p_cartao")) {
       erro = QStringLiteral("parâmetro desconhecido para %1: %2").arg(nome, it.key());
       return false;
     }
   }
+  trans.NovaOperacao(contexto);
   resultado = op->executa(trans, parametros);
   return true;
 }
 
-void Imprime(TfmPagviaBaseTrans &t, const QString &nome, int resultado, QTextStream &s) {
+void Imprime(TfmPagviaBaseTrans &sessao, const QString &nome, int resultado, QTextStream &s) {
+  const ContextoOperacao &t = sessao.Operacao();
   auto linha = [&s](const QString &rotulo, const QString &valor) {
     if (!valor.isEmpty())
       s << rotulo << ": " << valor << "\n";
@@ -224,7 +223,7 @@ void Imprime(TfmPagviaBaseTrans &t, const QString &nome, int resultado, QTextStr
   linha("Código", t.g_codresp);
   linha("Mensagem", t.g_strresp);
   // why each attempt of the last host call failed: address and cause
-  for (const QString &motivo : t.Ligacao().g_motivostentativas)
+  for (const QString &motivo : sessao.Ligacao().g_motivostentativas)
     linha("Falha na conexão", motivo);
   if (nome != QLatin1String("EchoTest")) {
     linha("NSU", t.g_nsu);
@@ -260,7 +259,7 @@ void Imprime(TfmPagviaBaseTrans &t, const QString &nome, int resultado, QTextStr
   for (const auto &c : t.g_lista_dadoscpf)
     // the host sends the card in its transport form: shown masked, in clear
     s << "Cartão do CPF: "
-      << TfmPagviaBaseTrans::FormatCartaoMascara(t.GetCartaoDecriptoTransHex(c.cartao)) << ";"
+      << TfmPagviaBaseTrans::FormatCartaoMascara(sessao.GetCartaoDecriptoTransHex(c.cartao)) << ";"
       << c.cod_rede << ";" << c.nome_produto << ";" << c.tipo_oper << "\n";
   for (const auto &p : t.g_lista_planocompra)
     s << "Plano: " << p.id_plano_compra << ";" << p.descricao << "\n";

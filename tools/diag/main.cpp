@@ -117,7 +117,7 @@ int main(int argc, char **argv) {
   for (const QString &problema : ArquivosTerminal::Problemas(pasta, trans.Diario()))
     erros << "termora-diag: " << problema << "\n";
   // said before the call: the link will not use such a contingency address
-  const QString contingencia = Configuracao::ErroContingencia(trans.g_ip1, trans.g_ip2);
+  const QString contingencia = Configuracao::ErroContingencia(trans.GetIp1(), trans.GetIp2());
   if (!contingencia.isEmpty())
     erros << "termora-diag: " << contingencia << "\n";
   erros.flush();
