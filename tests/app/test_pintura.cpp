@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 #include "JanelaTeste.h"
@@ -51,9 +53,14 @@ struct Bloco {
     if (proprios)
       painel->setVerticalScrollBar(new TBarraRolagem(Qt::Vertical));
     painel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    painel->setReadOnly(true); // as the window's panes
     QStringList linhas;
     for (int i = 0; i < 30; ++i)
       linhas << QStringLiteral("linha %1").arg(i);
+    linhas[9] = QStringLiteral("uma linha longa demais para a largura do painel");
+    // marks above capitals and tails below the line reach the next lines
+    linhas[10] = QStringLiteral("Operação: DÉBITO ÇÃ");
+    linhas[11] = QStringLiteral("gjpqy ÁÉÍ");
     painel->setPlainText(linhas.join(QLatin1Char('\n')));
     linha = proprios ? new TLinhaEntrada(caixa) : new QLineEdit(caixa);
     if (!proprios) // a masked character is an asterisk
@@ -86,10 +93,11 @@ bool EsperaPintura(const Pinturas &p, QWidget *w) {
 TEST(Pintura, TheOwnControlsLookAsTheStockOnes) {
   struct Caso {
     const char *nome;
-    bool mascara, habilitada, focoNaTecla, teclaPressionada;
+    bool mascara, habilitada, focoNaTecla, teclaPressionada, selecao;
   };
   // each block alone, so that each holds the focus in turn; the focus goes
-  // to the key and back, so the looks kept are drawn again
+  // to the key and back and the pane scrolls away and back, so the looks and
+  // lines kept are drawn again
   auto foto = [](bool proprios, const Caso &c) {
     Bloco b(proprios);
     b.janela.activateWindow();
@@ -102,6 +110,15 @@ TEST(Pintura, TheOwnControlsLookAsTheStockOnes) {
       b.tecla->setFocus();
     b.tecla->setDown(c.teclaPressionada);
     b.painel->verticalScrollBar()->setValue(7);
+    QCoreApplication::processEvents();
+    b.painel->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    b.painel->verticalScrollBar()->setValue(7);
+    if (c.selecao) {
+      QTextCursor cursor(b.painel->document()->findBlockByNumber(8));
+      cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+      b.painel->setTextCursor(cursor);
+    }
     if (c.mascara)
       b.linha->setEchoMode(QLineEdit::Password);
     b.caixa->setEnabled(c.habilitada);
@@ -109,9 +126,12 @@ TEST(Pintura, TheOwnControlsLookAsTheStockOnes) {
     return b.janela.grab().toImage();
   };
   const Caso casos[] = {
-      {"plain", false, true, false, false},        {"masked", true, true, false, false},
-      {"disabled", false, false, false, false},    {"key focused", false, true, true, false},
-      {"key pressed", false, true, true, true},
+      {"plain", false, true, false, false, false},
+      {"masked", true, true, false, false, false},
+      {"disabled", false, false, false, false, false},
+      {"key focused", false, true, true, false, false},
+      {"key pressed", false, true, true, true, false},
+      {"text selected", false, true, false, false, true},
   };
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.nome);
