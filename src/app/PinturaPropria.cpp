@@ -1,9 +1,6 @@
 #include "PinturaPropria.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QEvent>
-#include <QTextBlock>
-#include <QtMath>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -15,8 +12,6 @@ namespace {
 // A control keeps this many looks at most; a pane's scroll bar has one per
 // length of text, so the oldest ones go now and then.
 constexpr int kMaxAparencias = 32;
-// A pane keeps this many lines drawn at most.
-constexpr int kMaxLinhas = 128;
 
 // A painter on a kept look draws as one on the control: its font, its text
 // colour and its background.
@@ -345,68 +340,4 @@ bool TPainelTexto::event(QEvent *e) {
   QPainter p(this);
   p.drawPixmap(0, 0, aparencia);
   return true;
-}
-
-void TPainelTexto::paintEvent(QPaintEvent *e) {
-  // A selection or a cursor is drawn over the text as the pane knows it.
-  const QAbstractTextDocumentLayout::PaintContext contexto = getPaintContext();
-  const QBrush fundo = viewport()->palette().brush(viewport()->backgroundRole());
-  if (!contexto.selections.isEmpty() || !isReadOnly() ||
-      (textInteractionFlags() & Qt::TextSelectableByKeyboard) || !placeholderText().isEmpty() ||
-      fundo.style() != Qt::SolidPattern || !viewport()->autoFillBackground()) {
-    QPlainTextEdit::paintEvent(e);
-    return;
-  }
-  QPainter p(viewport());
-  QPointF origem(contentOffset());
-  QRect area = e->rect();
-  const QRect visivel = viewport()->rect();
-  const qreal larguraMaxima = document()->documentLayout()->documentSize().width();
-  const int direita = int(origem.x() + qMax(qreal(visivel.width()), larguraMaxima) -
-                          document()->documentMargin() + cursorWidth());
-  area.setRight(qMin(area.right(), direita));
-  p.setClipRect(area);
-  for (QTextBlock bloco = firstVisibleBlock(); bloco.isValid(); bloco = bloco.next()) {
-    const QRectF r = blockBoundingRect(bloco).translated(origem);
-    if (bloco.isVisible() && r.bottom() >= area.top() && r.top() <= area.bottom()) {
-      if (bloco.blockFormat().background() != Qt::NoBrush) {
-        p.end();
-        QPlainTextEdit::paintEvent(e);
-        return;
-      }
-      // The line's glyphs alone, with room above and below: marks over
-      // capitals and tails reach into the lines around, as drawn directly.
-      const int margem = qCeil(r.height());
-      const int topo = qFloor(r.top()) - margem;
-      const QPointF posicao(origem.x(), r.top() - qFloor(r.top()) + margem);
-      const QColor cor = contexto.palette.text().color();
-      const QString chave = QStringLiteral("%1|%2 %3 %4 %5 %6")
-                                .arg(bloco.text())
-                                .arg(visivel.width())
-                                .arg(posicao.x())
-                                .arg(posicao.y())
-                                .arg(r.height())
-                                .arg(cor.rgba());
-      auto it = m_linhas.constFind(chave);
-      if (it == m_linhas.constEnd()) {
-        if (m_linhas.size() >= kMaxLinhas)
-          m_linhas.clear();
-        const qreal escala = devicePixelRatioF();
-        QImage imagem(QSize(visivel.width(), qCeil(posicao.y() + r.height()) + margem) * escala,
-                      QImage::Format_ARGB32_Premultiplied);
-        imagem.setDevicePixelRatio(escala);
-        imagem.fill(Qt::transparent);
-        {
-          QPainter pi(&imagem);
-          pi.setPen(cor);
-          bloco.layout()->draw(&pi, posicao);
-        }
-        it = m_linhas.insert(chave, QPixmap::fromImage(imagem));
-      }
-      p.drawPixmap(0, topo, *it);
-    }
-    origem.ry() += r.height();
-    if (origem.y() > visivel.height())
-      break;
-  }
 }

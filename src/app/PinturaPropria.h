@@ -105,19 +105,15 @@ private:
   TAparencias m_aparencias;
 };
 
-// A read-only text pane whose frame is drawn from its kept looks, and whose
-// lines are kept drawn: the menu and receipt panes show the same lines again
-// and again (titles, prompts, receipt headers), and a line drawn before is a
-// copy.
+// A text pane whose frame is drawn from its kept looks: only its text is
+// painted again when the text changes.
 class TPainelTexto : public QPlainTextEdit {
 public:
   explicit TPainelTexto(QWidget *parent = nullptr);
 
 protected:
   bool event(QEvent *e) override;
-  void paintEvent(QPaintEvent *e) override;
 
 private:
   TAparencias m_aparencias;
-  QHash<QString, QPixmap> m_linhas;
 };
