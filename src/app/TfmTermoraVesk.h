@@ -30,10 +30,14 @@ class TfmPagviaBaseTrans;
 class TTelaListaTrans;
 class TIntegracaoPdv;
 struct TOperacaoPdv;
+struct TMenu;
+struct TFolha;
 
-// The values the operator gives one operation are the window's
-// TCapturaOperacao (LimpaDadosTransacao starts them afresh).
-class TfmTermoraVesk : public TfmApl, public TCapturaOperacao {
+// The values the operator gives one operation are the window's own
+// TCapturaOperacao (LimpaDadosTransacao starts them afresh); outside the
+// window they are read through CapturaOperacao() and handed over through
+// DefineCaptura, as a caller that gathered them would.
+class TfmTermoraVesk : public TfmApl, protected TCapturaOperacao {
   Q_OBJECT
 public:
   // pasta: the terminal folder (the executable's folder in the program).
@@ -61,11 +65,7 @@ public:
   bool VerTeclaMenu(QChar tecla);
   bool MontaMenu(const QString &caminho);
   void MontaMenuPrincipal();
-  void MontaMenuConsulta();
-  void MontaMenuOperacoesFinanceiras();
-  void MontaMenuOperacoesFinanceirasProdutoFinanceiro();
-  void MontaMenuCancelamento();
-  void MontaMenuSimulacao();
+  void MontaMenuDe(const TMenu &menu);
 
   // The menu and message pane, used by the operation dialogues.
   void MostraTitulo(const QString &titulo);
@@ -74,6 +74,12 @@ public:
   void MostraPrompt(const QString &texto, int tipoCaptura, int mensagemConclusao);
   void AguardaOpcaoMenu();
   void LimpaDadosTransacao();
+  // The operation's captured values, to read; DefineCaptura replaces them
+  // (the prompts then go on from those).
+  const TCapturaOperacao &CapturaOperacao() const { return *this; }
+  void DefineCaptura(const TCapturaOperacao &captura) {
+    static_cast<TCapturaOperacao &>(*this) = captura;
+  }
   void AtualizaEstadoTela();
   void SetMenuTempo();
   void SetTempoMsg(int ticks);
@@ -86,37 +92,12 @@ public:
   QString CapturaNumero(int maxDigitos, QChar tecla, int completaEm, bool aceitaVazio);
   QString CapturaTexto(QChar tecla);
 
-  // Operation start functions (menu leaves) and the guarded functions (F2, F3).
-  void ExecutaAbertura();
-  void ExecutaFechamento();
-  void ExecutaReimpressao();
-  void ExecutaConsultaSaldo();
-  void ExecutaConsultaSaldoCpf();
-  void ExecutaConsultaFatura();
-  void ExecutaConsultaDividaCpf();
-  void ExecutaSimulacaoVenda();
-  void ExecutaSimulacaoVendaCpf();
-  void ExecutaSimulacaoSaque();
-  void ExecutaSimulacaoSaqueCpf();
-  void ExecutaSimulacaoCreditoPessoal();
-  void ExecutaSimulacaoCreditoPessoalCpf();
-  void ExecutaOperFinanVenda();
-  void ExecutaOperFinanVendaCpf();
-  void ExecutaOperFinanProdFinSaque();
-  void ExecutaOperFinanProdFinSaqueCpf();
-  void ExecutaOperFinanProdFinCreditoPessoal();
-  void ExecutaOperFinanProdFinCreditoPessoalCpf();
-  void ExecutaOperFinanPagamentoConta();
-  void ExecutaOperFinanAntecipacaoRecebiveis();
-  void ExecutaOperFinanRecargaPrePago();
-  void ExecutaOperFinanResgateFidelidade();
-  void ExecutaOperFinanRecargaCelular();
-  void ExecutaCancelamentoVenda();
-  void ExecutaCancelamentoPagamentoConta();
-  void ExecutaCancelamentoSaque();
-  void ExecutaCancelamentoRecargaPrePago();
-  void ExecutaCancelamentoResgateFidelidade();
-  void ExecutaCancelamentoCreditoPessoal();
+  // The start of an operation of the menus, and what the reprint and the
+  // phone top-up prepare first (TfmTermoraVeskMenu.cpp).
+  void ExecutaFolha(const TFolha &folha);
+  bool PreparaReimpressao();
+  bool PreparaRecargaCelular();
+  // The guarded functions (F2, F3).
   void MostraTransacoes();
   void AbreConfiguracao();
 
@@ -324,8 +305,6 @@ private:
   void MostraTela();
   void MostraTelaPendente();
   void DefineEcoPrompt(const QString &texto);
-  void ExecutaOperacao(const QString &titulo, bool limpa,
-                       TfmPagviaTrans::TMaquina maquina = nullptr, int estado = 1);
   bool TrataMensagemDialogo(const TMensagemJanela &m);
   void TrataContinuacao(int numero);
   void TrataPrompt(const TMensagemJanela &m);
@@ -349,12 +328,6 @@ private:
   struct TAdiada;
   bool Adia(const TAdiada &a);
   QString Campo(const QString &nome);
-  bool TrataMenuPrincipal(QChar tecla);
-  bool TrataMenuConsulta(QChar tecla);
-  bool TrataMenuOperacoesFinanceiras(QChar tecla);
-  bool TrataMenuProdutoFinanceiro(QChar tecla);
-  bool TrataMenuCancelamento(QChar tecla);
-  bool TrataMenuSimulacao(QChar tecla);
 
   TDataSet mdCfg;
   QStringList m_linhasMenu;

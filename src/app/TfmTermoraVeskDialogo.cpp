@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include "FormatosTela.h"
+#include "TabelaMenus.h"
 #include "TCupomTela.h"
 #include "TfmPagviaServListaDividas.h"
 #include "TfmTermoraVesk.h"
@@ -17,9 +18,6 @@
 using namespace FormatosTela;
 
 namespace {
-
-// The data block shown above a prompt.
-enum class TBloco { Nenhum, Compra, Pagamento, CancelaVenda, CompraFrota };
 
 // One prompt message: its data block, a blank line before it, its text and
 // capture type, or a yes/no question.
@@ -67,6 +65,25 @@ const TDefPrompt *Prompt(int mensagem) {
     if (p.mensagem == mensagem)
       return &p;
   return nullptr;
+}
+
+void MostraBloco(TfmTermoraVesk &j, TBloco bloco) {
+  switch (bloco) {
+  case TBloco::Compra:
+    j.SetDadosCompra();
+    break;
+  case TBloco::Pagamento:
+    j.SetDadosPagamento();
+    break;
+  case TBloco::CancelaVenda:
+    j.SetDadosCancelaVenda();
+    break;
+  case TBloco::CompraFrota:
+    j.SetDadosCompraFrota();
+    break;
+  case TBloco::Nenhum:
+    break;
+  }
 }
 
 } // namespace
@@ -300,22 +317,7 @@ void TfmTermoraVesk::TrataPrompt(const TMensagemJanela &m) {
   if (!p || p->titulo)
     MostraTitulo(g_titulo_menu);
   if (p) {
-    switch (p->bloco) {
-    case TBloco::Compra:
-      SetDadosCompra();
-      break;
-    case TBloco::Pagamento:
-      SetDadosPagamento();
-      break;
-    case TBloco::CancelaVenda:
-      SetDadosCancelaVenda();
-      break;
-    case TBloco::CompraFrota:
-      SetDadosCompraFrota();
-      break;
-    case TBloco::Nenhum:
-      break;
-    }
+    MostraBloco(*this, p->bloco);
     if (p->linhaVazia)
       MostraPrompt(QString(), 0, 0);
     if (p->tipocap == 0)
@@ -519,15 +521,8 @@ void TfmTermoraVesk::TrataEstado(const TMensagemJanela &m) {
   case WM_POS_ERRO: {
     g_nextestado = 0;
     MostraTitulo(g_titulo_menu);
-    const QString &t = g_titulo_menu;
-    if (t == QLatin1String("VENDA") || t == QLatin1String("SAQUE") ||
-        t == QLatin1String("VENDA PELO CPF") || t == QStringLiteral("SIMULAÇÃO DE VENDA") ||
-        t == QStringLiteral("SIMULAÇÃO DE VENDA PELO CPF"))
-      SetDadosCompra();
-    else if (t == QLatin1String("PAGAMENTO"))
-      SetDadosPagamento();
-    else if (t == QLatin1String("CANCELAMENTO DE VENDA"))
-      SetDadosCancelaVenda();
+    // the data lines of the operation on screen, as its menu row names them
+    MostraBloco(*this, TabelaMenus::BlocoDoTitulo(g_titulo_menu));
     show(QStringLiteral("Erro: ") + ptPagviaTrans->GetStrResp());
     MsgTerminalErro(c);
     SetMenuTempoMsg(0);

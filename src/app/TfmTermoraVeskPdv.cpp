@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
+#include "TabelaMenus.h"
 #include "TfmTermoraVesk.h"
 #include "data/Configuracao.h"
 #include "dialogues/TMensagemJanela.h"
@@ -106,12 +107,12 @@ void TfmTermoraVesk::IniciaOperacaoPdv(const TOperacaoPdv &op) {
     m_respostasPdv.tipoVenda = TOperacaoPdv::MenuTipoVenda(op.tipoVenda);
     m_respostasPdv.parcelas = op.parcelas > 0 ? QString::number(op.parcelas) : QString();
     m_pdvNaTela = true;
-    ExecutaOperFinanVenda();
+    ExecutaFolha(*TabelaMenus::Folha(QStringLiteral("31"))); // the menus' sale
     break;
   case TTipoOperacaoPdv::Cancelamento:
     m_respostasPdv.nrodoc = op.nsuCancelar;
     m_pdvNaTela = true;
-    ExecutaCancelamentoVenda();
+    ExecutaFolha(*TabelaMenus::Folha(QStringLiteral("41"))); // the sale's cancellation
     break;
   case TTipoOperacaoPdv::Adm:
     MontaMenu(QString());

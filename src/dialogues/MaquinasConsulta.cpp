@@ -107,11 +107,9 @@ void TfmPagviaTrans::ConsultaSaldoGeral(int c, int p_estado, bool cpf) {
     EnviaMsgEstado(cpf ? WM_POS_DIGITE_CPF : WM_POS_DIGITE_CARTAO, 2, c);
     break;
   case 2:
-    if (!(cpf ? PassoConsultaCpf(c) : PassoConsultaCartao(c)))
+    if (!PassoProdutoUnico(c, cpf))
       break;
-    if ((cpf ? GetQtdProdutoCpf() : GetQtdProdutoCartao()) >= 2)
-      EnviaMsgEstado(cpf ? WM_POS_SELECIONA_PRODUTO_CPF : WM_POS_SELECIONA_PRODUTO, 3, c);
-    else if (pedeSenha())
+    if (pedeSenha())
       EnviaMsgEstado(WM_POS_DIGITE_SENHA, 4, c);
     else
       Proximo(c, 5);

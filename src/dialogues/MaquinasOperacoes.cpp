@@ -1,8 +1,8 @@
 // Step machines of the bill payment, the anticipation of receivables, the
-// prepaid and mobile top-ups and the loyalty redemption, with the small steps
-// they share with the cancellations (confirmation, CVC and PIN, the PIN pad
-// that skips the confirmation). Each case is one state: it does one thing and
-// posts one message.
+// prepaid and mobile top-ups and the loyalty redemption. Each case is one
+// state: it does one thing and posts one message. The card and its product,
+// the PIN and the confirmation are the shared steps (PassosMaquinas.cpp),
+// placed at each machine's states.
 #include "TfmPagviaTrans.h"
 
 QVector<TfmPagviaTrans::TEntradaMaquina> TfmPagviaTrans::MaquinasOperacoes() {
@@ -15,72 +15,21 @@ QVector<TfmPagviaTrans::TEntradaMaquina> TfmPagviaTrans::MaquinasOperacoes() {
   };
 }
 
-// ------------------------------------------------------------ shared steps
-
-void TfmPagviaTrans::PassoRespostaConfirma(int c, int seguinte) {
-  if (g_simnao == QLatin1String("1"))
-    Proximo(c, seguinte);
-  else if (g_simnao == QLatin1String("2"))
-    EnviaMsgEstado(WM_POS_FINALIZANDO, 0, c); // nothing reaches the host
-}
-
-void TfmPagviaTrans::PassoSenha(int c, int estadoSenha) {
-  if (VerSenhaProdutoSelMenu())
-    EnviaMsgEstado(WM_POS_DIGITE_SENHA, estadoSenha, c);
-  else
-    Proximo(c, estadoSenha);
-}
-
-void TfmPagviaTrans::PassoCvcSenha(int c, int estadoCvc, int estadoSenha) {
-  if (VerCvcProdutoSelMenu())
-    EnviaMsgEstado(WM_POS_DIGITE_CVC, estadoCvc, c);
-  else
-    PassoSenha(c, estadoSenha);
-}
-
-void TfmPagviaTrans::PassoConfirmaSemPinpad(int c, int seguinte, int estadoConfirma) {
-  // the cardholder confirmed on the PIN pad already
-  if (PinpadConectado())
-    Proximo(c, seguinte);
-  else
-    EnviaMsgEstado(WM_POS_CONFIRMA_TRANSACAO, estadoConfirma, c);
-}
-
-void TfmPagviaTrans::RecusaLocal(int c, const QString &texto) {
-  RecusaLocal(texto);
-  EnviaMsgEstado(WM_POS_ERRO, 0, c);
-}
-
-bool TfmPagviaTrans::PassoCartaoProduto(int c, int p_estado, int mensagem, int estado) {
-  switch (p_estado) {
-  case 1:
-    if (VerificaAberturaPasso(c))
-      EnviaMsgEstado(WM_POS_DIGITE_CARTAO, 2, c);
-    return true;
-  case 2:
-    if (!PassoConsultaCartao(c))
-      return true;
-    if (GetQtdProdutoCartao() >= 2)
-      EnviaMsgEstado(WM_POS_SELECIONA_PRODUTO, 3, c);
-    else
-      EnviaMsgEstado(mensagem, estado, c);
-    return true;
-  case 3:
-    if (!ProdutoEscolhidoValido())
-      return true; // a number outside the menu: the prompt stays
-    g_tipooper = GetTipoOperProdutoSelMenu();
-    Proximo(c, 4);
-    return true;
-  case 4:
-    // whatever the product's type, the same step follows the product menu
-    EnviaMsgEstado(mensagem, estado, c);
-    return true;
-  default:
-    return false;
-  }
-}
-
 // ------------------------------------------------------------ bill payment
+
+namespace {
+
+// The booklet ("carnê") that the payment offers when no invoice number is
+// typed: its states follow the invoice's own.
+enum EstadoCarne : int {
+  kRespostaCarne = 20, // the answer to "Pagamento de Carnê ?"
+  kValorCarne = 31,    // the booklet number typed: the amount
+  kConfirmaCarne = 32, // the amount typed: the confirmation
+  kRespostaPagaCarne = 33,
+  kPagaCarne = 34,
+};
+
+} // namespace
 
 void TfmPagviaTrans::OpFinanceiraPagamentoConta(int p_estado) {
   constexpr int c = WM_POS_PAGAMENTO_CONTA;
@@ -92,7 +41,7 @@ void TfmPagviaTrans::OpFinanceiraPagamentoConta(int p_estado) {
   case 2:
     // no invoice number: a booklet, or the payer's card, CPF or CNPJ
     if (g_nrofatura.isEmpty()) {
-      EnviaMsgEstado(WM_POS_PERGUNTA_CARNE, 20, c);
+      EnviaMsgEstado(WM_POS_PERGUNTA_CARNE, kRespostaCarne, c);
       break;
     }
     // the invoice's amounts and kind, shown above the amount prompt
@@ -114,23 +63,22 @@ void TfmPagviaTrans::OpFinanceiraPagamentoConta(int p_estado) {
   case 6:
     PassoHost(c, 0, 1, [this] { return PagamentoConta(g_nrofatura, g_cartao, g_valor); });
     break;
-  case 20:
+  case kRespostaCarne:
     if (g_simnao == QLatin1String("1"))
-      EnviaMsgEstado(WM_POS_DIGITE_NRO_CARNE, 31, c);
+      EnviaMsgEstado(WM_POS_DIGITE_NRO_CARNE, kValorCarne, c);
     else if (g_simnao == QLatin1String("2"))
       EnviaMsgEstado(WM_POS_DIGITE_CARTAO, 3, c);
     break;
-  // the booklet ("carnê"): its number, the amount, the confirmation
-  case 31:
-    EnviaMsgEstado(WM_POS_DIGITE_VALOR_PAGAMENTO, 32, c);
+  case kValorCarne:
+    EnviaMsgEstado(WM_POS_DIGITE_VALOR_PAGAMENTO, kConfirmaCarne, c);
     break;
-  case 32:
-    EnviaMsgEstado(WM_POS_CONFIRMA_PAGAMENTO, 33, c);
+  case kConfirmaCarne:
+    EnviaMsgEstado(WM_POS_CONFIRMA_PAGAMENTO, kRespostaPagaCarne, c);
     break;
-  case 33:
-    PassoRespostaConfirma(c, 34);
+  case kRespostaPagaCarne:
+    PassoRespostaConfirma(c, kPagaCarne);
     break;
-  case 34:
+  case kPagaCarne:
     PassoHost(c, 0, 1, [this] { return PagamentoCarne(g_nrocarne, g_nrodoc, g_valor); });
     break;
   default:
@@ -171,17 +119,27 @@ void TfmPagviaTrans::OpFinanceiraAntecipacaoRecebiveis(int p_estado) {
 
 // --------------------------------------------------------- prepaid top-up
 
+namespace {
+
+// no PIN and no security code: only the confirmation, at 5 and 6
+constexpr TfmPagviaTrans::TSenhaConfirmacao kSenhaRecargaPrePago{
+    TfmPagviaTrans::kSemPasso, TfmPagviaTrans::kSemPasso, 5, 6, 7, false};
+
+} // namespace
+
 void TfmPagviaTrans::OpFinanceiraRecargaPrePago(int p_estado) {
   constexpr int c = WM_POS_RECARGA_PRE_PAGO;
   ProcessaMensagens();
-  if (PassoCartaoProduto(c, p_estado, WM_POS_DIGITE_VALOR, 5))
-    return;
   switch (p_estado) {
-  case 5:
-    PassoConfirmaSemPinpad(c, 7, 6);
+  case 1: // open check, card, product menu, then the amount (5)
+  case 2:
+  case 3:
+  case 4:
+    PassoCartaoProduto(c, p_estado, WM_POS_DIGITE_VALOR, 5);
     break;
+  case 5: // a PIN pad attached skips the confirmation (6)
   case 6:
-    PassoRespostaConfirma(c, 7);
+    PassoSenhaConfirmacao(c, p_estado, kSenhaRecargaPrePago);
     break;
   case 7:
   case 8:
@@ -195,26 +153,31 @@ void TfmPagviaTrans::OpFinanceiraRecargaPrePago(int p_estado) {
 
 // ------------------------------------------------------ loyalty redemption
 
+namespace {
+
+// CVC (8), PIN (9), confirmation (10); a PIN pad attached skips the question
+constexpr TfmPagviaTrans::TSenhaConfirmacao kSenhaResgate{7, 8, 9, 10, 11, false};
+
+} // namespace
+
 void TfmPagviaTrans::OpFinanceiraResgateFidelidade(int p_estado) {
   constexpr int c = WM_POS_RESGATE_FIDELIDADE;
   ProcessaMensagens();
-  if (PassoCartaoProduto(c, p_estado, WM_POS_DIGITE_VALOR, 6))
-    return;
   switch (p_estado) {
+  case 1: // open check, card, product menu, then the amount (6)
+  case 2:
+  case 3:
+  case 4:
+    PassoCartaoProduto(c, p_estado, WM_POS_DIGITE_VALOR, 6);
+    break;
   case 6:
     Proximo(c, 7);
     break;
   case 7:
-    PassoCvcSenha(c, 8, 9);
-    break;
   case 8:
-    PassoSenha(c, 9);
-    break;
   case 9:
-    PassoConfirmaSemPinpad(c, 11, 10);
-    break;
   case 10:
-    PassoRespostaConfirma(c, 11);
+    PassoSenhaConfirmacao(c, p_estado, kSenhaResgate);
     break;
   case 11:
   case 12:
@@ -262,12 +225,24 @@ bool TfmPagviaTrans::FoneRecargaValido(const QString &fone) {
   return fone.size() == 10 || fone.size() == 11;
 }
 
+namespace {
+
+// after the phone check of state 8: CVC (9), PIN (10), confirmation (11); a
+// PIN pad attached skips the question
+constexpr TfmPagviaTrans::TSenhaConfirmacao kSenhaRecargaCelular{8, 9, 10, 11, 12, false};
+
+} // namespace
+
 void TfmPagviaTrans::OpFinanceiraRecargaCelular(int p_estado) {
   constexpr int c = WM_POS_RECARGA_CELULAR;
   ProcessaMensagens();
-  if (PassoCartaoProduto(c, p_estado, WM_POS_SELECIONA_OPERADORA, 5))
-    return;
   switch (p_estado) {
+  case 1: // open check, card, product menu, then the operator menu (5)
+  case 2:
+  case 3:
+  case 4:
+    PassoCartaoProduto(c, p_estado, WM_POS_SELECIONA_OPERADORA, 5);
+    break;
   case 5:
     // the value menu refuses a number that names no operator (an error box)
     // and leaves the operator prompt as it was
@@ -286,16 +261,12 @@ void TfmPagviaTrans::OpFinanceiraRecargaCelular(int p_estado) {
     if (g_fone1 != g_fone2)
       EnviaMsgEstado(WM_POS_FONE_DIFERENTE, 6, c);
     else
-      PassoCvcSenha(c, 9, 10);
+      PassoSenhaConfirmacao(c, p_estado, kSenhaRecargaCelular);
     break;
   case 9:
-    PassoSenha(c, 10);
-    break;
   case 10:
-    PassoConfirmaSemPinpad(c, 12, 11);
-    break;
   case 11:
-    PassoRespostaConfirma(c, 12);
+    PassoSenhaConfirmacao(c, p_estado, kSenhaRecargaCelular);
     break;
   case 12:
   case 13:

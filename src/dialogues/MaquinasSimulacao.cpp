@@ -13,43 +13,38 @@ QVector<TfmPagviaTrans::TEntradaMaquina> TfmPagviaTrans::MaquinasSimulacao() {
   };
 }
 
-// States 1 to 5 of the simulations by card: the card, its products, the
-// product menu (a number outside it refused), the amount. False for the
-// states that follow, which each simulation has its own.
-bool TfmPagviaTrans::InicioSimulacaoCartao(int c, int p_estado) {
+// States 1, 2, 3 and 5 of the simulations by card: the card, its products,
+// the product menu (a number outside it refused), the amount.
+void TfmPagviaTrans::InicioSimulacaoCartao(int c, int p_estado) {
   switch (p_estado) {
   case 1:
     EnviaMsgEstado(WM_POS_DIGITE_CARTAO, 2, c);
-    return true;
+    break;
   case 2:
-    if (!PassoConsultaCartao(c))
-      return true;
-    if (GetQtdProdutoCartao() >= 2)
-      EnviaMsgEstado(WM_POS_SELECIONA_PRODUTO, 3, c);
-    else
+    if (PassoProdutoUnico(c, false))
       Proximo(c, 5);
-    return true;
+    break;
   case 3:
     if (ProdutoEscolhidoValido())
       Proximo(c, 5);
-    return true;
+    break;
   case 5:
     EnviaMsgEstado(WM_POS_DIGITE_VALOR, 6, c);
-    return true;
+    break;
   default:
-    return false;
+    break;
   }
 }
 
 // Withdrawal and personal credit by card: card, product, amount, instalments.
-void TfmPagviaTrans::SimulacaoCartao(int c, int p_estado,
-                                     int (TfmPagviaBaseTrans::*simulacao)(const QString &,
-                                                                          const QString &,
-                                                                          const QString &,
-                                                                          const QString &)) {
-  if (InicioSimulacaoCartao(c, p_estado))
-    return;
+void TfmPagviaTrans::SimulacaoCartao(int c, int p_estado, TChamadaCartao simulacao) {
   switch (p_estado) {
+  case 1: // the card, its product, the amount
+  case 2:
+  case 3:
+  case 5:
+    InicioSimulacaoCartao(c, p_estado);
+    break;
   case 6:
     EnviaMsgEstado(WM_POS_DIGITE_PARCELA, 7, c);
     break;
@@ -64,24 +59,16 @@ void TfmPagviaTrans::SimulacaoCartao(int c, int p_estado,
 }
 
 // The same by CPF: the card of the chosen CPF product goes to the host.
-void TfmPagviaTrans::SimulacaoCpf(int c, int p_estado,
-                                  int (TfmPagviaBaseTrans::*simulacao)(const QString &,
-                                                                       const QString &,
-                                                                       const QString &,
-                                                                       const QString &)) {
+void TfmPagviaTrans::SimulacaoCpf(int c, int p_estado, TChamadaCartao simulacao) {
   switch (p_estado) {
   case 1:
     EnviaMsgEstado(WM_POS_DIGITE_CPF, 2, c);
     break;
   case 2:
-    if (!PassoConsultaCpf(c))
+    if (!PassoProdutoUnico(c, true))
       break;
-    if (GetQtdProdutoCpf() >= 2) {
-      EnviaMsgEstado(WM_POS_SELECIONA_PRODUTO_CPF, 3, c);
-    } else {
-      g_tipooper = GetTipoOperProdutoCpfSelMenu();
-      EnviaMsgEstado(WM_POS_DIGITE_VALOR, 6, c);
-    }
+    g_tipooper = GetTipoOperProdutoCpfSelMenu();
+    EnviaMsgEstado(WM_POS_DIGITE_VALOR, 6, c);
     break;
   case 3:
     if (!ProdutoCpfEscolhidoValido())
@@ -130,9 +117,13 @@ void TfmPagviaTrans::EstadoSimulacaoVenda(int p_estado) {
     PassoHost(WM_POS_SIMULACAO_VENDA, k, w,
               [&] { return (this->*chamada)(g_cartao, g_tipooper, g_senhacartao, g_valor); });
   };
-  if (InicioSimulacaoCartao(c, p_estado))
-    return;
   switch (p_estado) {
+  case 1: // the card, its product, the amount
+  case 2:
+  case 3:
+  case 5:
+    InicioSimulacaoCartao(c, p_estado);
+    break;
   case 6:
     g_tipooper = GetTipoOperProdutoSelMenu();
     if (g_tipooper == QLatin1String("D"))
@@ -159,6 +150,14 @@ void TfmPagviaTrans::EstadoSimulacaoVenda(int p_estado) {
   }
 }
 
+namespace {
+
+// The sale simulation by CPF with instalments: the plans at 70, the plan menu
+// at 71, then the simulation at 8.
+constexpr TfmPagviaTrans::TPlanoCompra kPlanoSimulacaoVendaCpf{70, 71, 8};
+
+} // namespace
+
 void TfmPagviaTrans::EstadoSimulacaoVendaCpf(int p_estado) {
   constexpr int c = WM_POS_SIMULACAO_VENDA_CPF;
   // the card of the chosen CPF product (and its token) right before the call
@@ -173,11 +172,9 @@ void TfmPagviaTrans::EstadoSimulacaoVendaCpf(int p_estado) {
     EnviaMsgEstado(WM_POS_DIGITE_CPF, 2, c);
     break;
   case 2:
-    if (!PassoConsultaCpf(c))
+    if (!PassoProdutoUnico(c, true))
       break;
-    if (GetQtdProdutoCpf() >= 2)
-      EnviaMsgEstado(WM_POS_SELECIONA_PRODUTO_CPF, 3, c);
-    else if (VerSenhaProdutoCpfSelMenu())
+    if (VerSenhaProdutoCpfSelMenu())
       EnviaMsgEstado(WM_POS_DIGITE_SENHA, 4, c);
     else
       Proximo(c, 5);
@@ -207,25 +204,9 @@ void TfmPagviaTrans::EstadoSimulacaoVendaCpf(int p_estado) {
     else
       EnviaMsgEstado(WM_POS_DIGITE_PARCELA, 70, c);
     break;
-  case 70:
-    if (g_menucompra == QLatin1String("1") || g_menucompra.isEmpty())
-      g_tipoproc = QStringLiteral("0");
-    else if (g_menucompra == QLatin1String("2"))
-      g_tipoproc = QStringLiteral("1");
-    else if (g_menucompra == QLatin1String("3"))
-      g_tipoproc = QStringLiteral("2");
-    g_cartao = GetCartaoCpfSelMenu();
-    g_result = ConsultaPlanoCompra(c);
-    if (g_result != 0)
-      EnviaMsgEstado(WM_POS_ERRO, 0, c);
-    else if (GetQtdListaPlanoCompra() < 2)
-      Proximo(c, 8);
-    else
-      EnviaMsgEstado(WM_POS_SELECIONA_PLANO, 71, c);
-    break;
+  case 70: // the purchase plans, as the sale by CPF asks them
   case 71:
-    if (PlanoEscolhidoValido())
-      Proximo(c, 8);
+    PassoPlanoCompra(c, p_estado, kPlanoSimulacaoVendaCpf);
     break;
   case 8:
     if (g_menucompra == QLatin1String("2"))

@@ -64,75 +64,31 @@ void TfmPagviaTrans::RecusaTipoOper(int continuacao) {
   RecusaLocal(continuacao, kTextoTipoOperInvalido);
 }
 
-// The processing kind of the plan query, from the sale type.
-void TfmPagviaTrans::DefineTipoProc() {
-  if (g_menucompra == QLatin1String("1") || g_menucompra.isEmpty())
-    g_tipoproc = QStringLiteral("0");
-  else if (g_menucompra == QLatin1String("2"))
-    g_tipoproc = QStringLiteral("1");
-  else if (g_menucompra == QLatin1String("3"))
-    g_tipoproc = QStringLiteral("2");
-}
+namespace {
 
-// States 7 to 10 of every machine here: CVC, PIN, confirmation. False when
-// p_estado is none of them.
-bool TfmPagviaTrans::PassoSenhaConfirmacao(int c, int p_estado, bool cpf) {
-  const bool senha = cpf ? VerSenhaProdutoCpfSelMenu() : VerSenhaProdutoSelMenu();
-  const bool cvc = cpf ? VerCvcProdutoCpfSelMenu() : VerCvcProdutoSelMenu();
-  switch (p_estado) {
-  case 7:
-    if (cvc)
-      EnviaMsgEstado(WM_POS_DIGITE_CVC, 8, c);
-    else if (senha)
-      EnviaMsgEstado(WM_POS_DIGITE_SENHA, 9, c);
-    else
-      Proximo(c, 9);
-    return true;
-  case 8:
-    if (senha)
-      EnviaMsgEstado(WM_POS_DIGITE_SENHA, 9, c);
-    else
-      Proximo(c, 9);
-    return true;
-  case 9:
-    // the PIN typed on the PIN pad is the cardholder's consent
-    if (PinpadConectado() && senha)
-      Proximo(c, 11);
-    else
-      EnviaMsgEstado(WM_POS_CONFIRMA_TRANSACAO, 10, c);
-    return true;
-  case 10:
-    if (g_simnao == QLatin1String("1"))
-      Proximo(c, 11);
-    else if (g_simnao == QLatin1String("2"))
-      EnviaMsgEstado(WM_POS_FINALIZANDO, 0, c);
-    return true;
-  default:
-    return false;
-  }
+// States 7 to 10 of the sales, withdrawals and personal credit: CVC (8), PIN
+// (9), the confirmation (10), the call at 11. The PIN pad skips the question
+// only after a PIN typed on it.
+constexpr TfmPagviaTrans::TSenhaConfirmacao kSenhaVenda{7, 8, 9, 10, 11, true};
+
+// The sale by CPF with instalments: the plans at 60, the plan menu at 61,
+// then the security steps at 7.
+constexpr TfmPagviaTrans::TPlanoCompra kPlanoVendaCpf{60, 61, 7};
+
+} // namespace
+
+// States 7 to 10 of the sales, withdrawals and personal credit. State 7
+// follows the instalments when the operation has them: a number the prompt
+// cannot give posts nothing, so the prompt stays.
+void TfmPagviaTrans::PassoSenhaVenda(int c, int p_estado, bool cpf, bool parcelas) {
+  if (p_estado == kSenhaVenda.cvc && parcelas && !ParcelaValida(g_parcela))
+    return;
+  PassoSenhaConfirmacao(c, p_estado, kSenhaVenda, cpf);
 }
 
 // The card / CPF twins of the product the operator chose.
 QString TfmPagviaTrans::TipoOperEscolhido(bool cpf) const {
   return cpf ? GetTipoOperProdutoCpfSelMenu() : GetTipoOperProdutoSelMenu();
-}
-
-bool TfmPagviaTrans::PassoConsultaProdutos(int c, bool cpf) {
-  return cpf ? PassoConsultaCpf(c) : PassoConsultaCartao(c);
-}
-
-// The plan query of a sale by CPF with instalments: the plan menu when the
-// host offers two plans or more, otherwise on to the next state.
-void TfmPagviaTrans::PassoPlanoCompra(int c, int estadoMenu, int proximo) {
-  DefineTipoProc();
-  g_cartao = GetCartaoCpfSelMenu();
-  g_result = ConsultaPlanoCompra(c);
-  if (g_result != 0)
-    EnviaMsgEstado(WM_POS_ERRO, 0, c);
-  else if (GetQtdListaPlanoCompra() < 2)
-    Proximo(c, proximo);
-  else
-    EnviaMsgEstado(WM_POS_SELECIONA_PLANO, estadoMenu, c);
 }
 
 // States 11 and 12 of the sales: the debit sale, or the credit sale of the
@@ -181,20 +137,17 @@ void TfmPagviaTrans::EstadoVenda(int p_estado) {
 // (its token) of the chosen product; only the card has the fleet states.
 void TfmPagviaTrans::EstadoVendaGeral(int c, int p_estado, bool cpf) {
   const bool aPrazo = g_menucompra == QLatin1String("2") || g_menucompra == QLatin1String("3");
-  if (p_estado == 7 && aPrazo && !ParcelaValida(g_parcela))
-    return; // the instalment prompt stays
-  if (PassoSenhaConfirmacao(c, p_estado, cpf))
-    return;
-  // after the product: credit asks the sale type, debit the amount
-  auto segueTipo = [&](int proximoDebito) {
+  // the product's type is known: credit asks the sale type, debit the amount
+  // (at once, or through `debito`)
+  auto aposProduto = [&](int debito) {
     if (!TipoOperValido(g_tipooper))
       RecusaTipoOper(c);
     else if (g_tipooper == QLatin1String("C"))
       EnviaMsgEstado(WM_POS_SELECIONA_TIPO_VENDA, 5, c);
-    else if (proximoDebito == 6)
+    else if (debito == 6)
       EnviaMsgEstado(WM_POS_DIGITE_VALOR, 6, c);
     else
-      Proximo(c, proximoDebito);
+      Proximo(c, debito);
   };
   switch (p_estado) {
   case 1:
@@ -202,7 +155,7 @@ void TfmPagviaTrans::EstadoVendaGeral(int c, int p_estado, bool cpf) {
       EnviaMsgEstado(cpf ? WM_POS_DIGITE_CPF : WM_POS_DIGITE_CARTAO, 2, c);
     break;
   case 2:
-    if (!PassoConsultaProdutos(c, cpf))
+    if (!(cpf ? PassoConsultaCpf(c) : PassoConsultaCartao(c)))
       break;
     if (!cpf && VerCartaoFrota()) {
       const QString tipo = g_lista_dadoscartao[0].tipo_oper;
@@ -217,13 +170,13 @@ void TfmPagviaTrans::EstadoVendaGeral(int c, int p_estado, bool cpf) {
       break;
     }
     g_tipooper = TipoOperEscolhido(cpf);
-    segueTipo(6);
+    aposProduto(6);
     break;
   case 3:
     if (!(cpf ? ProdutoCpfEscolhidoValido() : ProdutoEscolhidoValido()))
       break; // a number outside the menu: the prompt stays
     g_tipooper = TipoOperEscolhido(cpf);
-    segueTipo(4);
+    aposProduto(4);
     break;
   case 4:
     EnviaMsgEstado(WM_POS_DIGITE_VALOR, 6, c);
@@ -243,12 +196,16 @@ void TfmPagviaTrans::EstadoVendaGeral(int c, int p_estado, bool cpf) {
       EnviaMsgEstado(WM_POS_DIGITE_PARCELA, cpf ? 60 : 7, c);
     break;
   case 60:
-    if (cpf && ParcelaValida(g_parcela))
-      PassoPlanoCompra(c, 61, 7);
-    break;
   case 61:
-    if (cpf && PlanoEscolhidoValido())
-      Proximo(c, 7);
+    if (!cpf || (p_estado == 60 && !ParcelaValida(g_parcela)))
+      break; // the card has no plans; the instalment prompt stays
+    PassoPlanoCompra(c, p_estado, kPlanoVendaCpf);
+    break;
+  case 7:
+  case 8:
+  case 9:
+  case 10:
+    PassoSenhaVenda(c, p_estado, cpf, aPrazo);
     break;
   case 11:
   case 12:
@@ -328,22 +285,14 @@ void TfmPagviaTrans::EstadoVendaCpf(int p_estado) {
 // product shows the sale types (5), and goes on whatever is chosen.
 void TfmPagviaTrans::EstadoProdutoFinanceiro(int c, int p_estado, TChamadaCartao chamada, bool cpf,
                                              bool saque) {
-  if (p_estado == 7 && !ParcelaValida(g_parcela))
-    return;
-  if (PassoSenhaConfirmacao(c, p_estado, cpf))
-    return;
   switch (p_estado) {
   case 1:
     if (VerificaAberturaPasso(c))
       EnviaMsgEstado(cpf ? WM_POS_DIGITE_CPF : WM_POS_DIGITE_CARTAO, 2, c);
     break;
   case 2:
-    if (!PassoConsultaProdutos(c, cpf))
+    if (!PassoProdutoUnico(c, cpf))
       break;
-    if ((cpf ? GetQtdProdutoCpf() : GetQtdProdutoCartao()) >= 2) {
-      EnviaMsgEstado(cpf ? WM_POS_SELECIONA_PRODUTO_CPF : WM_POS_SELECIONA_PRODUTO, 3, c);
-      break;
-    }
     g_tipooper = TipoOperEscolhido(cpf);
     if (!TipoOperValido(g_tipooper))
       RecusaTipoOper(c);
@@ -371,6 +320,12 @@ void TfmPagviaTrans::EstadoProdutoFinanceiro(int c, int p_estado, TChamadaCartao
   case 6:
     if (ValorValido(g_valor))
       EnviaMsgEstado(WM_POS_DIGITE_PARCELA, 7, c);
+    break;
+  case 7:
+  case 8:
+  case 9:
+  case 10:
+    PassoSenhaVenda(c, p_estado, cpf, true);
     break;
   case 11:
   case 12:

@@ -172,8 +172,9 @@ public:
   void OpFinanceiraCreditoPessoal(int p_estado);
   void OpFinanceiraCreditoPessoalCpf(int p_estado);
   // A PIN pad is attached: what the main window handed over with the values
-  // (SetNaoPedeSimNao). With one, a product that asks for the PIN skips the
-  // confirmation question (the PIN was typed on the PIN pad itself).
+  // (SetNaoPedeSimNao). With one, the confirmation question is skipped (the
+  // sales: for a product that asks the PIN, typed on the pad itself); see
+  // TSenhaConfirmacao.
   virtual bool PinpadConectado() const { return g_naopede_simnao; }
   // The operation kinds the sales, withdrawals and personal credit know.
   static bool TipoOperValido(const QString &p_tipooper);
@@ -202,6 +203,32 @@ public:
   bool ValorRecargaEscolhidoValido() const;
   // A phone number as the top-up sends it: area code and number, 10 or 11 digits.
   static bool FoneRecargaValido(const QString &fone);
+
+  // ----- the steps several machines share, placed at each machine's own
+  // states (PassosMaquinas.cpp). A field is the state that runs that step;
+  // kSemPasso: the machine has no such step.
+  static constexpr int kSemPasso = -1;
+  // The PIN and the confirmation: the security code when the product has one,
+  // the PIN (on the PIN pad or the keyboard), then the yes/no question, which
+  // an attached PIN pad makes needless (the cardholder consented on it).
+  struct TSenhaConfirmacao {
+    int cvc;      // CVC? → WM_POS_DIGITE_CVC(senha); else as the state senha
+    int senha;    // PIN? → WM_POS_DIGITE_SENHA(confirma); else → next(confirma)
+    int confirma; // PIN pad attached → next(seguinte); else WM_POS_CONFIRMA_TRANSACAO(resposta)
+    int resposta; // answer "1" → next(seguinte); "2" → WM_POS_FINALIZANDO(0)
+    int seguinte; // the host call
+    // true: the PIN pad skips the question only for a product that asks the
+    // PIN (the PIN typed on the pad is the consent); false: whenever attached
+    bool pinpadSoComSenha;
+  };
+  // The purchase plan of an instalment sale by CPF: the plan query for the
+  // chosen sale type, the plan menu when the host offers two plans or more,
+  // then the state that follows.
+  struct TPlanoCompra {
+    int consulta; // → WM_POS_SELECIONA_PLANO(menu), or next(seguinte) with fewer than 2 plans
+    int menu;     // a plan of the list → next(seguinte); any other number posts nothing
+    int seguinte;
+  };
 
   // The machine a continuation message returns to (null for any other number).
   using TMaquina = void (TfmPagviaTrans::*)(int);
@@ -244,29 +271,32 @@ protected:
   static QVector<TEntradaMaquina> MaquinasCancelamento();
 
 private:
-  bool InicioSimulacaoCartao(int continuacao, int p_estado);
-  void SimulacaoCartao(int continuacao, int p_estado,
-                       int (TfmPagviaBaseTrans::*simulacao)(const QString &, const QString &,
-                                                            const QString &, const QString &));
-  void SimulacaoCpf(int continuacao, int p_estado,
-                    int (TfmPagviaBaseTrans::*simulacao)(const QString &, const QString &,
-                                                         const QString &, const QString &));
+  // a catalogue call on a card: p_cartao, p_tipooper, p_senha, p_valor
+  using TChamadaCartao = int (TfmPagviaBaseTrans::*)(const QString &, const QString &,
+                                                     const QString &, const QString &);
+  void InicioSimulacaoCartao(int continuacao, int p_estado);
+  void SimulacaoCartao(int continuacao, int p_estado, TChamadaCartao simulacao);
+  void SimulacaoCpf(int continuacao, int p_estado, TChamadaCartao simulacao);
   void ConsultaSaldoGeral(int continuacao, int p_estado, bool cpf);
-  // payments, top-ups, loyalty and cancellations (MaquinasOperacoes.cpp,
-  // MaquinasCancelamento.cpp)
+  // ----- the shared steps (PassosMaquinas.cpp)
   // The answer to a confirmation: "1" → next(seguinte), "2" →
   // WM_POS_FINALIZANDO, anything else posts nothing.
   void PassoRespostaConfirma(int continuacao, int seguinte);
-  // CVC? → WM_POS_DIGITE_CVC(estadoCvc); else the PIN step below.
-  void PassoCvcSenha(int continuacao, int estadoCvc, int estadoSenha);
-  // PIN? → WM_POS_DIGITE_SENHA(estadoSenha); else next(estadoSenha).
-  void PassoSenha(int continuacao, int estadoSenha);
-  // A PIN pad attached → next(seguinte); else WM_POS_CONFIRMA_TRANSACAO(estadoConfirma).
-  void PassoConfirmaSemPinpad(int continuacao, int seguinte, int estadoConfirma);
+  // The step of the PIN and confirmation block that p_estado names (the card
+  // product's CVC? and PIN?, or the CPF product's); any other state posts
+  // nothing.
+  void PassoSenhaConfirmacao(int continuacao, int p_estado, const TSenhaConfirmacao &bloco,
+                             bool cpf = false);
+  // The step of the purchase plan that p_estado names.
+  void PassoPlanoCompra(int continuacao, int p_estado, const TPlanoCompra &plano);
+  // State 2 of the operations on a card or a CPF: the query and, with two
+  // products or more, the product menu (3). True when there is one product
+  // only and the machine's own step follows; false when a message was posted.
+  bool PassoProdutoUnico(int continuacao, bool cpf);
   // States 1 to 4 of the card operations (top-ups, loyalty): the open check,
   // the card, its product menu when it has two or more, then the message
-  // (mensagem, estado) that follows the card. False for any other state.
-  bool PassoCartaoProduto(int continuacao, int p_estado, int mensagem, int estado);
+  // (mensagem, estado) that follows the card.
+  void PassoCartaoProduto(int continuacao, int p_estado, int mensagem, int estado);
   // A refusal decided here, without the host: WM_POS_ERRO shows texto.
   void RecusaLocal(int continuacao, const QString &texto);
   struct TDefCancelamento;
@@ -274,8 +304,6 @@ private:
   // The journal holds an accepted record of g_nrodoc already marked cancelled.
   bool TransacaoJaCancelada();
   // sales, withdrawals and personal credit (MaquinasVenda.cpp)
-  using TChamadaCartao = int (TfmPagviaBaseTrans::*)(const QString &, const QString &,
-                                                     const QString &, const QString &);
   void EstadoVenda(int p_estado);
   void EstadoVendaCpf(int p_estado);
   void EstadoSaque(int p_estado);
@@ -286,9 +314,7 @@ private:
   void EstadoVendaFrota(int p_estado);
   void EstadoProdutoFinanceiro(int continuacao, int p_estado, TChamadaCartao chamada, bool cpf,
                                bool saque);
-  bool PassoSenhaConfirmacao(int continuacao, int p_estado, bool cpf);
-  bool PassoConsultaProdutos(int continuacao, bool cpf);
-  void PassoPlanoCompra(int continuacao, int estadoMenu, int proximo);
+  void PassoSenhaVenda(int continuacao, int p_estado, bool cpf, bool parcelas);
   void PassoVenda(int continuacao, bool cpf);
   QString TipoOperEscolhido(bool cpf) const;
   void RecusaLocal(const QString &texto);

@@ -51,7 +51,7 @@ QByteArray MontaFalha(const QString &codigo, const QString &texto);
 // reading bounds: elements, attributes, namespace declarations and nesting,
 // and the objects and text its lists would build, shared objects counted at
 // every use, in proportion to the cap and to the message itself (see
-// SoapPagvia.cpp). Requests are read within the same bounds.
+// SoapPagviaLeitura.cpp). Requests are read within the same bounds.
 bool LeResposta(const QByteArray &xml, const TOperacaoHost &op, int &resultado, TParametrosHost &p,
                 QString *erro = nullptr);
 

@@ -22,14 +22,16 @@ TEST(Dados, PurchaseBlockLinesByWhatWasGathered) {
     o.g_lista_dadoscartao = {{"01", "CREDITO", "C", "1", "0"}, {"02", "DEBITO", "D", "1", "0"}};
   });
   s.SetOpMenu("1");
-  j.g_cartao = "6035740000000011";
-  j.g_menucompra = "2";
-  j.g_valor_compra = "5";
-  j.g_parcela = "3";
+  AlteraCaptura(j, [](TCapturaOperacao &c) {
+    c.g_cartao = "6035740000000011";
+    c.g_menucompra = "2";
+    c.g_valor_compra = "5";
+    c.g_parcela = "3";
+  });
   AlteraOperacao(s, [&](ContextoOperacao &o) {
     o.g_lista_planocompra = {{"101", "3X SEM JUROS"}, {"102", "6X COM JUROS"}};
   });
-  j.g_menuplanocompra = "2";
+  AlteraCaptura(j, [](TCapturaOperacao &c) { c.g_menuplanocompra = "2"; });
   EXPECT_EQ(
       Bloco(t, &TfmTermoraVesk::SetDadosCompra),
       (QStringList{" Produto : CREDITO", " Operação: CRÉDITO", " Cartão  : 6035 7400 0000 0011",
@@ -37,24 +39,30 @@ TEST(Dados, PurchaseBlockLinesByWhatWasGathered) {
 
   // a card longer than 16 digits shows nothing after the label; a CPF typed
   // at the card prompt shows as typed; no plan: the instalments alone
-  j.g_cartao = "6035740000000011999";
-  j.g_menuplanocompra.clear();
-  j.g_menucompra.clear();
-  j.g_valor_compra = "0";
+  AlteraCaptura(j, [](TCapturaOperacao &c) {
+    c.g_cartao = "6035740000000011999";
+    c.g_menuplanocompra.clear();
+    c.g_menucompra.clear();
+    c.g_valor_compra = "0";
+  });
   AlteraOperacao(s, [&](ContextoOperacao &o) { o.g_lista_dadoscartao.clear(); });
   EXPECT_EQ(Bloco(t, &TfmTermoraVesk::SetDadosCompra),
             (QStringList{" Cartão  : ", " Valor   : 0,00", " Parcela : 3"}));
-  j.g_cartao = "12345678909";
-  j.g_parcela.clear();
-  j.g_valor_compra.clear();
+  AlteraCaptura(j, [](TCapturaOperacao &c) {
+    c.g_cartao = "12345678909";
+    c.g_parcela.clear();
+    c.g_valor_compra.clear();
+  });
   EXPECT_EQ(Bloco(t, &TfmTermoraVesk::SetDadosCompra), (QStringList{" Cpf     : 12345678909"}));
 
   // by CPF: the chosen product's card masked and the CPF formatted
   AlteraOperacao(s, [&](ContextoOperacao &o) {
     o.g_lista_dadoscpf = {{"03", "CONVENIO", "C", "0", "0", "6035740000000029", "TK"}};
   });
-  j.g_cartao.clear();
-  j.g_cpf = "12345678909";
+  AlteraCaptura(j, [](TCapturaOperacao &c) {
+    c.g_cartao.clear();
+    c.g_cpf = "12345678909";
+  });
   EXPECT_EQ(Bloco(t, &TfmTermoraVesk::SetDadosCompra),
             (QStringList{" Produto : CONVENIO", " Operação: CRÉDITO",
                          " Cartão  : 6035 XXXX XXXX 0029", " CPF     : 123.456.789-09"}));
@@ -69,16 +77,18 @@ TEST(Dados, TopUpShowsTheOperatorAndTakesTheAmountOfTheChosenValue) {
   op.nitem = 2;
   op.ListaProdOperCelular = {{"2010", "R$ 10", "1000"}, {"2030", "R$ 30", "3000"}};
   j.g_lista_operrecargacel = {op, op};
-  j.g_menurecargacel_oper = "01";
-  j.g_menurecargacel_prod = "01";
-  j.g_fone1 = "11987654321";
-  j.g_valor_compra = "77";
+  AlteraCaptura(j, [](TCapturaOperacao &c) {
+    c.g_menurecargacel_oper = "01";
+    c.g_menurecargacel_prod = "01";
+    c.g_fone1 = "11987654321";
+    c.g_valor_compra = "77";
+  });
   EXPECT_EQ(Bloco(t, &TfmTermoraVesk::SetDadosCompra),
             (QStringList{" Operadora: OPERADORA VERDE", " Valor    : 30,00",
                          " Fone     : (11) 987654321"}));
-  EXPECT_EQ(j.g_valor_compra, "3000");
+  EXPECT_EQ(j.CapturaOperacao().g_valor_compra, "3000");
   // a value option that names no entry is no choice
-  j.g_menurecargacel_prod = "07";
+  AlteraCaptura(j, [](TCapturaOperacao &c) { c.g_menurecargacel_prod = "07"; });
   EXPECT_EQ(Bloco(t, &TfmTermoraVesk::SetDadosCompra).value(1), " Valor    : ");
 }
 
@@ -89,9 +99,11 @@ TEST(Dados, PaymentBlockShowsTheDiscountOfItsKindOnly) {
   AlteraOperacao(s, [&](ContextoOperacao &o) { o.g_fatura_valortotal = "15000"; });
   AlteraOperacao(s, [&](ContextoOperacao &o) { o.g_fatura_valoratual = "14000"; });
   AlteraOperacao(s, [&](ContextoOperacao &o) { o.g_valordescjuros = "1000"; });
-  j.g_nrofatura = "778899";
-  j.g_valor_compra = "14000";
-  j.g_cartao = "6035740000000011";
+  AlteraCaptura(j, [](TCapturaOperacao &c) {
+    c.g_nrofatura = "778899";
+    c.g_valor_compra = "14000";
+    c.g_cartao = "6035740000000011";
+  });
   for (const char *tipo : {"7", "9", "1"}) {
     SCOPED_TRACE(tipo);
     AlteraOperacao(s, [&](ContextoOperacao &o) { o.g_tipo_fatura = tipo; });

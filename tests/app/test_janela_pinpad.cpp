@@ -11,6 +11,7 @@
 
 #include "BytesPinpad.h"
 #include "HostMudo.h"
+#include "ContextoTeste.h"
 #include "JanelaTeste.h"
 #include "PseudoTerminal.h"
 #include "data/TfmPagviaConfiguracao.h"
@@ -106,18 +107,18 @@ TEST(JanelaPinpad, APinTypedOnThePadCompletesThePrompt) {
   EXPECT_TRUE(t.janela->g_naopede_simnao); // a pad is attached
 
   // The PIN request on the pad shows the amount.
-  t.janela->g_valor_compra = QStringLiteral("123456");
+  AlteraCaptura(*t.janela, [](TCapturaOperacao &c) { c.g_valor_compra = "123456"; });
   t.janela->SolicitaSenhaTerminal();
   ASSERT_TRUE(pty.Espera(QByteArray("\x82") + kLimpa + Linha(0, " VALOR 1.234,56 ") +
                          Linha(1, "DIGITE A SENHA  ")));
 
   // The cardholder types on the pad while the keyboard keeps working.
   pty.Tecla("12");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.janela->g_senha_cartao == "12"; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return t.janela->CapturaOperacao().g_senha_cartao == "12"; }, 10000));
   t.Digita(QStringLiteral("3"));
   pty.Tecla("4\r");
   ASSERT_TRUE(QTest::qWaitFor([&] { return t.mensagens.contains(2060); }, 10000));
-  EXPECT_EQ(t.janela->g_senha_cartao, "1234");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_senha_cartao, "1234");
   EXPECT_EQ(t.mensagens.count(2060), 1);
   EXPECT_TRUE(pty.Espera(kLimpa)); // the Enter ended password mode on the pad
 

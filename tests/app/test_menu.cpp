@@ -2,9 +2,12 @@
 // menu does not offer, the timed return and the pane operations.
 #include <QGroupBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 
+#include "ContextoTeste.h"
 #include "JanelaTeste.h"
 #include "app/FormatosTela.h"
 #include "app/TMensagemJanela.h"
@@ -252,8 +255,50 @@ TEST(Menu, PaneLinesAndScrollState) {
   EXPECT_EQ(t.Painel().mid(1), (QStringList{"um", "", "linha tres", " fim"}));
 
   for (int qtd : {0, 7, 8, 12}) {
-    t.janela->g_qtd_menurecel = qtd;
+    AlteraCaptura(*t.janela, [qtd](TCapturaOperacao &c) { c.g_qtd_menurecel = qtd; });
     t.janela->AtualizaEstadoTela();
     EXPECT_EQ(t.janela->gbMenu->isEnabled(), qtd >= 8) << qtd;
   }
+}
+
+
+// An error shows the data lines of the operation on screen: the purchase for
+// the sales, the withdrawal and the sale simulations, the payment's, the sale
+// cancellation's; no lines for any other operation or screen.
+TEST(Menu, ErrorScreenShowsTheDataLinesOfItsOperation) {
+  const QString cartao = QStringLiteral("6035 7400 0000 0011");
+  const QStringList compra{Linha("Cartão  : ") + cartao};
+  const QStringList pagamento{Linha(""), Linha("Cartão    : ") + cartao, Linha("")};
+  const QStringList cancelaVenda{Linha(""), Linha("Cartão  : ") + cartao, Linha("")};
+  const std::map<QString, QStringList> dados{
+      {"31", compra},   {"39", compra},       {"341", compra},        {"61", compra},
+      {"62", compra},   {"32", pagamento},    {"41", cancelaVenda},
+  };
+  JanelaTeste t;
+  auto erro = [&] {
+    // a card typed at a prompt, then the host's refusal
+    t.janela->MostraPrompt(QStringLiteral("Digite:"), 1, 0);
+    t.Digita(QStringLiteral("6035740000000011"));
+    TMensagemJanela::Posta(t.janela.get(), WM_POS_ERRO, 0, WM_POS_VENDA);
+    QCoreApplication::processEvents();
+    const QStringList p = t.Painel();
+    const qsizetype fim = p.indexOf(QRegularExpression(QStringLiteral("^ Erro: .*")));
+    EXPECT_GT(fim, 0) << p.join('|').toStdString();
+    return p.mid(1, fim - 1);
+  };
+  for (const char *teclas : {"1",  "5",  "9",  "21",  "22",  "23",  "24",  "31", "32", "33",
+                             "35", "37", "38", "39",  "341", "342", "343", "344", "41", "42",
+                             "43", "44", "46", "47",  "61",  "62",  "63",  "64", "65", "66"}) {
+    SCOPED_TRACE(teclas);
+    t.janela->MontaMenu(QString());
+    t.Digita(QString::fromLatin1(teclas));
+    QCoreApplication::processEvents(); // the machine's first message
+    const auto d = dados.find(QString::fromLatin1(teclas));
+    EXPECT_EQ(erro(), d == dados.end() ? QStringList() : d->second);
+  }
+  // the fleet sale within a sale has its own title and no lines here
+  t.janela->MontaMenu(QString());
+  t.Digita("31");
+  t.janela->MostraTitulo(QStringLiteral("VENDA FROTA"));
+  EXPECT_EQ(erro(), QStringList());
 }

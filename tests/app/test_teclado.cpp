@@ -13,7 +13,7 @@ namespace {
 
 struct Tipo {
   int tipo;
-  QString TfmTermoraVesk::*campo;
+  QString TCapturaOperacao::*campo;
   int maxDigitos;
   bool completaSozinho; // single-digit choices confirm without OK
   bool aceitaVazio;
@@ -21,22 +21,22 @@ struct Tipo {
 
 // The capture types as the prompts use them.
 const Tipo kTipos[] = {
-    {2, &TfmTermoraVesk::g_selmenu_comando, 1, true, false},
-    {3, &TfmTermoraVesk::g_senha_cartao, 4, false, false},
-    {4, &TfmTermoraVesk::g_cvc_cartao, 4, false, false},
-    {5, &TfmTermoraVesk::g_cartao, 16, false, false},
-    {6, &TfmTermoraVesk::g_valor_compra, 15, false, false},
-    {7, &TfmTermoraVesk::g_menucompra, 1, true, false},
-    {8, &TfmTermoraVesk::g_parcela, 2, false, false},
-    {9, &TfmTermoraVesk::g_simnao, 1, true, false},
-    {10, &TfmTermoraVesk::g_nrofatura, 9, false, true},
-    {12, &TfmTermoraVesk::g_nrodoc, 20, false, false},
-    {14, &TfmTermoraVesk::g_menurecargacel_oper, 2, false, false},
-    {15, &TfmTermoraVesk::g_menurecargacel_prod, 2, false, false},
-    {16, &TfmTermoraVesk::g_fone1, 15, false, false},
-    {17, &TfmTermoraVesk::g_fone2, 15, false, false},
-    {18, &TfmTermoraVesk::g_cpf, 11, false, false},
-    {19, &TfmTermoraVesk::g_menuplanocompra, 1, true, false},
+    {2, &TCapturaOperacao::g_selmenu_comando, 1, true, false},
+    {3, &TCapturaOperacao::g_senha_cartao, 4, false, false},
+    {4, &TCapturaOperacao::g_cvc_cartao, 4, false, false},
+    {5, &TCapturaOperacao::g_cartao, 16, false, false},
+    {6, &TCapturaOperacao::g_valor_compra, 15, false, false},
+    {7, &TCapturaOperacao::g_menucompra, 1, true, false},
+    {8, &TCapturaOperacao::g_parcela, 2, false, false},
+    {9, &TCapturaOperacao::g_simnao, 1, true, false},
+    {10, &TCapturaOperacao::g_nrofatura, 9, false, true},
+    {12, &TCapturaOperacao::g_nrodoc, 20, false, false},
+    {14, &TCapturaOperacao::g_menurecargacel_oper, 2, false, false},
+    {15, &TCapturaOperacao::g_menurecargacel_prod, 2, false, false},
+    {16, &TCapturaOperacao::g_fone1, 15, false, false},
+    {17, &TCapturaOperacao::g_fone2, 15, false, false},
+    {18, &TCapturaOperacao::g_cpf, 11, false, false},
+    {19, &TCapturaOperacao::g_menuplanocompra, 1, true, false},
 };
 
 const QString kVinteCincoDigitos = QStringLiteral("1234567890123456789012345");
@@ -52,7 +52,7 @@ TEST(Teclado, EveryTypeKeepsItsDigitsAndConfirmsOnce) {
     t.Pede(c.tipo, 2060);
     t.Digita(kVinteCincoDigitos.left(c.maxDigitos + 1) + QStringLiteral("x="));
     const QString esperado = kVinteCincoDigitos.left(c.maxDigitos);
-    EXPECT_EQ((*t.janela).*(c.campo), esperado);
+    EXPECT_EQ(t.janela->CapturaOperacao().*(c.campo), esperado);
     if (c.tipo == 16)
       continue; // the phone confirms 10 or 11 digits only (below)
     if (c.completaSozinho) {
@@ -64,7 +64,7 @@ TEST(Teclado, EveryTypeKeepsItsDigitsAndConfirmsOnce) {
       EXPECT_EQ(t.Mensagens(), 1);
     }
     EXPECT_EQ(t.mensagens.value(0), 2060);
-    EXPECT_EQ((*t.janela).*(c.campo), esperado);
+    EXPECT_EQ(t.janela->CapturaOperacao().*(c.campo), esperado);
   }
 }
 
@@ -87,7 +87,7 @@ TEST(Teclado, ThePhoneIsConfirmedOnlyWithTenOrElevenDigits) {
     t.Digita(QString::fromLatin1(c.fone) + "\r");
     EXPECT_EQ(t.Mensagens(), c.aceito ? 1 : 0);
     EXPECT_EQ(t.perguntas, c.aceito ? QStringList() : QStringList{kFoneInvalido});
-    EXPECT_EQ(t.janela->g_fone1, c.aceito ? QString::fromLatin1(c.fone) : QString());
+    EXPECT_EQ(t.janela->CapturaOperacao().g_fone1, c.aceito ? QString::fromLatin1(c.fone) : QString());
     if (!c.aceito)
       EXPECT_TRUE(t.Prompt().isEmpty()); // typed again from the start
   }
@@ -124,9 +124,9 @@ TEST(Teclado, EchoOnThePromptLine) {
   }
   t.Pede(1);
   t.Digita("12345678901234567890");
-  EXPECT_EQ(t.janela->g_cartao, "1234567890123456789");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_cartao, "1234567890123456789");
   t.Digita("\b\b\b\b");
-  EXPECT_EQ(t.janela->g_cartao, "123456789012345");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_cartao, "123456789012345");
   EXPECT_EQ(t.Prompt(), "1234 5678 9012 345");
 }
 
@@ -138,24 +138,24 @@ TEST(Teclado, AmountGrowsFromTheCents) {
     t.Digita(QString(QChar(u'1' + i)));
     EXPECT_EQ(t.Prompt(), linhas[i]) << i;
   }
-  EXPECT_EQ(t.janela->g_valor_compra, "123456");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_valor_compra, "123456");
   t.Digita("\b");
   EXPECT_EQ(t.Prompt(), "123,45");
-  EXPECT_EQ(t.janela->g_valor_compra, "12345");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_valor_compra, "12345");
   t.Digita("\r");
   EXPECT_EQ(t.Mensagens(), 1);
-  EXPECT_EQ(t.janela->g_valor_compra, "12345");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_valor_compra, "12345");
 
   // Erased to nothing, the amount line is empty and cannot be confirmed;
   // a leading 0 is no digit of the amount.
   t.Digita("\b\b\b\b\b\r");
   EXPECT_EQ(t.Prompt(), "");
-  EXPECT_EQ(t.janela->g_valor_compra, "");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_valor_compra, "");
   EXPECT_EQ(t.Mensagens(), 1);
   t.Pede(6);
   t.Digita("007");
   EXPECT_EQ(t.Prompt(), "0,07");
-  EXPECT_EQ(t.janela->g_valor_compra, "7");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_valor_compra, "7");
 
   t.Pede(6);
   t.Digita("999999999999999");
@@ -176,7 +176,7 @@ TEST(Teclado, EmptyLineAndBackspace) {
       t.Pede(c.tipo);
       t.Digita("12\b\b\b\r");
       EXPECT_EQ(t.Prompt(), "");
-      EXPECT_EQ((*t.janela).*(c.campo), "");
+      EXPECT_EQ(t.janela->CapturaOperacao().*(c.campo), "");
       EXPECT_EQ(t.Mensagens(), c.aceitaVazio ? 1 : 0);
     }
   }
@@ -195,19 +195,19 @@ TEST(Teclado, EnterOnTheFocusedOkIsOneKey) {
   QTest::keyClick(t.janela->btTecla_Ok, Qt::Key_Space);
   EXPECT_EQ(cliques.count(), 0);
   EXPECT_EQ(t.Mensagens(), 1);
-  EXPECT_EQ(t.janela->g_parcela, "5");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_parcela, "5");
 
   // A digit typed while its own button has the focus counts once too.
   t.Pede(12);
   t.Digita("7");
   t.janela->btTecla[7]->setFocus();
   QTest::keyClick(t.janela->btTecla[7], '7');
-  EXPECT_EQ(t.janela->g_nrodoc, "77");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_nrodoc, "77");
   // The keypad itself.
   for (int d : {3, 0})
     QTest::mouseClick(t.janela->btTecla[d], Qt::LeftButton);
   QTest::mouseClick(t.janela->btTecla_Apagar, Qt::LeftButton);
-  EXPECT_EQ(t.janela->g_nrodoc, "773");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_nrodoc, "773");
   QTest::mouseClick(t.janela->btTecla_Ok, Qt::LeftButton);
   EXPECT_EQ(t.Mensagens(), 1);
 }
@@ -216,7 +216,7 @@ TEST(Teclado, NothingIsPostedWithoutACompletionMessage) {
   JanelaTeste t;
   t.Pede(9, 0);
   t.Digita("1");
-  EXPECT_EQ(t.janela->g_simnao, "1");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_simnao, "1");
   t.Digita("\r");
   EXPECT_EQ(t.Mensagens(), 0);
 }
@@ -227,22 +227,22 @@ TEST(Teclado, CardReaderTrack) {
   const QString trilha = QStringLiteral("6034001234567890=25121010000012300000");
   // A second Enter before the session takes the first posts nothing more.
   t.Digita(QStringLiteral(";") + trilha + QStringLiteral("\r\r"));
-  EXPECT_EQ(t.janela->g_trilha2, trilha);
-  EXPECT_EQ(t.janela->g_cartao, "6034001234567890");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_trilha2, trilha);
+  EXPECT_EQ(t.janela->CapturaOperacao().g_cartao, "6034001234567890");
   EXPECT_EQ(t.Prompt(), trilha);
   EXPECT_EQ(t.Mensagens(), 1);
 
   // A reader that ends the track with ":" confirms the same way.
   t.Pede(1, 2060);
   t.Digita(QStringLiteral("6034001234567890=2512:"));
-  EXPECT_EQ(t.janela->g_trilha2, "6034001234567890=2512");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_trilha2, "6034001234567890=2512");
   EXPECT_EQ(t.Mensagens(), 1);
 
   // "=" before 16 digits is dropped like any other non-digit.
   t.Pede(1, 2060);
   t.Digita(QStringLiteral("603400=12"));
-  EXPECT_EQ(t.janela->g_cartao, "60340012");
-  EXPECT_EQ(t.janela->g_trilha2, "");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_cartao, "60340012");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_trilha2, "");
   EXPECT_EQ(t.Prompt(), "6034 0012");
 }
 
@@ -265,7 +265,7 @@ TEST(Teclado, F1AbandonsThePromptAndClearsTheValues) {
   t.Pede(5);
   t.Digita("4321");
   QTest::keyClick(t.Alvo(), Qt::Key_F1);
-  EXPECT_EQ(t.janela->g_cartao, "");
+  EXPECT_EQ(t.janela->CapturaOperacao().g_cartao, "");
   EXPECT_EQ(t.janela->g_tipo_comando, 0);
   EXPECT_EQ(t.Titulo(), "MENU PRINCIPAL");
   EXPECT_EQ(t.Prompt(), "");

@@ -8,3 +8,10 @@ template <typename S, typename F> void AlteraOperacao(S &sessao, F altera) {
   altera(c);
   sessao.NovaOperacao(c);
 }
+
+// The same for the values the window captured for the operation under way.
+template <typename J, typename F> void AlteraCaptura(J &janela, F altera) {
+  auto c = janela.CapturaOperacao();
+  altera(c);
+  janela.DefineCaptura(c);
+}

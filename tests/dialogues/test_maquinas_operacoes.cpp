@@ -537,3 +537,44 @@ TEST_F(MaquinasOperacoes, CardFirstCancellationsNeedTheCardOfTheOriginal) {
   ASSERT_EQ(r.size(), 1);
   EXPECT_EQ(Param(r[0], "p_nsu_rederx"), rede);
 }
+
+// The PIN and confirmation steps sit at each machine's own states: after the
+// security code the PIN prompt names the machine's confirmation state, the
+// PIN pad or the answer "1" leads to its own call, "2" ends it.
+TEST_F(MaquinasOperacoes, ThePinAndConfirmationStepsSitAtEachMachinesStates) {
+  Abre();
+  struct TBloco {
+    const char *nome;
+    M maquina;
+    int c, senha, confirma, resposta, chamada; // senha 0: no PIN step
+  };
+  const TBloco blocos[] = {
+      {"venda", &TfmPagviaTrans::OpFinanceiraVenda, WM_POS_VENDA, 8, 9, 10, 11},
+      {"credito pessoal", &TfmPagviaTrans::OpFinanceiraCreditoPessoal, WM_POS_CREDITO_PESSOAL, 8,
+       9, 10, 11},
+      {"resgate", &TfmPagviaTrans::OpFinanceiraResgateFidelidade, WM_POS_RESGATE_FIDELIDADE, 8, 9,
+       10, 11},
+      {"recarga celular", &TfmPagviaTrans::OpFinanceiraRecargaCelular, WM_POS_RECARGA_CELULAR, 9,
+       10, 11, 12},
+      {"recarga pre-pago", &TfmPagviaTrans::OpFinanceiraRecargaPrePago, WM_POS_RECARGA_PRE_PAGO, 0,
+       5, 6, 7},
+  };
+  // the card's debit product, which asks the PIN
+  t->SetCartao(terminal_teste::kCartao);
+  t->SetOpMenu("2");
+  ASSERT_EQ(t->ConsultaListaProdutoCartao(terminal_teste::kCartao), 0);
+  for (const TBloco &b : blocos) {
+    SCOPED_TRACE(b.nome);
+    if (b.senha)
+      EXPECT_EQ(Passo(b.maquina, b.senha), (V{{WM_POS_DIGITE_SENHA, b.confirma, b.c}}));
+    t->SetNaoPedeSimNao(false);
+    EXPECT_EQ(Passo(b.maquina, b.confirma), (V{{WM_POS_CONFIRMA_TRANSACAO, b.resposta, b.c}}));
+    t->SetNaoPedeSimNao(true);
+    EXPECT_EQ(Passo(b.maquina, b.confirma), (V{{WM_POS_PROXIMO_ESTADO, b.chamada, b.c}}));
+    t->SetSimNao("1");
+    EXPECT_EQ(Passo(b.maquina, b.resposta), (V{{WM_POS_PROXIMO_ESTADO, b.chamada, b.c}}));
+    t->SetSimNao("2");
+    EXPECT_EQ(Passo(b.maquina, b.resposta), (V{{WM_POS_FINALIZANDO, 0, b.c}}));
+  }
+  EXPECT_EQ(OperacoesRecebidas(), (QStringList{"Abertura", "ConsultaCartao"}));
+}

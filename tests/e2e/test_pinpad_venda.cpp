@@ -131,12 +131,12 @@ TEST_F(PinpadVenda, APinTypedOnThePadMakesTheSaleWithoutTheConfirmation) {
     ASSERT_TRUE(pad.Espera(Mostra("Em Transacao..  ", "Aguarde....     "))) << c.pin;
     ASSERT_TRUE(EsperaTexto(c.tela)) << Painel().join("\n").toStdString();
     EXPECT_TRUE(pad.Espera(c.display)) << c.pin;
-    EXPECT_EQ(janela->g_senha_cartao, QString::fromLatin1(c.pin));
+    EXPECT_EQ(janela->CapturaOperacao().g_senha_cartao, QString::fromLatin1(c.pin));
 
     // The PIN on the pad stood for the confirmation: none was asked.
     EXPECT_EQ(contador.vistas.value(WM_POS_CONFIRMA_TRANSACAO), 0);
     EXPECT_EQ(contador.vistas.value(WM_POS_DIGITE_SENHA), 1);
-    EXPECT_TRUE(janela->g_simnao.isEmpty());
+    EXPECT_TRUE(janela->CapturaOperacao().g_simnao.isEmpty());
 
     // The host got one sale, with the PIN (enciphered: the simulated host
     // deciphers it to check it against the card's).
@@ -261,7 +261,7 @@ TEST_F(PinpadVenda, AnUnpluggedPadGivesWayToTheKeyboardAndComesBack) {
   atual->Tecla(kPin.toLatin1() + "\r");
   ASSERT_TRUE(EsperaTexto("Transação:TRANSACAO APROVADA")) << Painel().join("\n").toStdString();
   EXPECT_EQ(contador.vistas.value(WM_POS_CONFIRMA_TRANSACAO), 0);
-  EXPECT_EQ(janela->g_senha_cartao, kPin);
+  EXPECT_EQ(janela->CapturaOperacao().g_senha_cartao, kPin);
   EXPECT_EQ(Requisicoes("VendaDebito").size(), 1);
   EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join("\n").toStdString();
 }
