@@ -3,15 +3,79 @@
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 
-// ------------------------------------------------------ parents' background
+namespace {
+
+// A control keeps this many looks at most; a pane's scroll bar has one per
+// length of text, so the oldest ones go now and then.
+constexpr int kMaxAparencias = 32;
+
+// A painter on a kept look draws as one on the control: its font, its text
+// colour and its background.
+void PreparaPintor(QPainter &p, const QWidget *w) {
+  p.setFont(w->font());
+  p.setPen(w->palette().color(w->foregroundRole()));
+  p.setBackground(w->palette().brush(w->backgroundRole()));
+  p.setLayoutDirection(w->layoutDirection());
+}
+
+} // namespace
+
+// ------------------------------------------------ what is painted under it
+
+// Forgets the kept background when a sibling drawn into it changes.
+class TFundoPais::TVigia : public QObject {
+public:
+  explicit TVigia(TFundoPais *dono) : m_dono(dono) {}
+  void Vigia(QWidget *irmao) {
+    m_vigiados.append(irmao);
+    irmao->installEventFilter(this);
+  }
+  void Solta() {
+    for (const QPointer<QWidget> &w : std::as_const(m_vigiados))
+      if (w)
+        w->removeEventFilter(this);
+    m_vigiados.clear();
+  }
+
+protected:
+  bool eventFilter(QObject *, QEvent *e) override {
+    switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::EnabledChange:
+      m_dono->Esquece();
+      break;
+    default:
+      break;
+    }
+    return false;
+  }
+
+private:
+  TFundoPais *m_dono;
+  QList<QPointer<QWidget>> m_vigiados;
+};
+
+TFundoPais::TFundoPais() : m_vigia(std::make_unique<TVigia>(this)) {}
+
+TFundoPais::~TFundoPais() {
+  m_vigia->Solta();
+}
 
 const QPixmap &TFundoPais::Fundo(QWidget *w) {
   const qreal escala = w->devicePixelRatioF();
   if (!m_fundo.isNull() && m_fundo.size() == w->size() * escala)
     return m_fundo;
+  m_vigia->Solta();
   // opaque, as the window's own surface: what is blended on it comes out
   // as it does on the screen
   QImage fundo(w->size() * escala, QImage::Format_RGB32);
@@ -28,6 +92,21 @@ const QPixmap &TFundoPais::Fundo(QWidget *w) {
       a->render(&p, QPoint(0, 0), QRegion(QRect(origem, w->size())),
                 a->isWindow() ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
     }
+    // then the siblings stacked below it (a frame drawn around it)
+    QWidget *pai = w->isWindow() ? nullptr : w->parentWidget();
+    for (QObject *o : pai ? pai->children() : QObjectList()) {
+      if (o == w)
+        break;
+      auto *irmao = qobject_cast<QWidget *>(o);
+      if (!irmao || irmao->isWindow() || !irmao->isVisible())
+        continue;
+      const QRect comum = irmao->geometry() & w->geometry();
+      if (comum.isEmpty())
+        continue;
+      irmao->render(&p, comum.topLeft() - w->pos(), QRegion(comum.translated(-irmao->pos())),
+                    QWidget::DrawChildren);
+      m_vigia->Vigia(irmao);
+    }
   }
   m_fundo = QPixmap::fromImage(fundo);
   return m_fundo;
@@ -42,11 +121,39 @@ bool TFundoPais::Observa(const QEvent *e) {
   case QEvent::StyleChange:
   case QEvent::EnabledChange:
   case QEvent::ActivationChange:
+  case QEvent::ZOrderChange:
     m_fundo = QPixmap();
     return true;
   default:
     return false;
   }
+}
+
+// ------------------------------------------------------------------- looks
+
+const QPixmap &TAparencias::Aparencia(QWidget *w, const QString &chave,
+                                      const std::function<void(QPainter &)> &desenha) {
+  if (!m_fundo.Guardado() || m_aparencias.size() >= kMaxAparencias)
+    m_aparencias.clear();
+  auto it = m_aparencias.constFind(chave);
+  if (it != m_aparencias.constEnd())
+    return *it;
+  QPixmap aparencia = m_fundo.Fundo(w);
+  {
+    QPainter p(&aparencia);
+    PreparaPintor(p, w);
+    desenha(p);
+  }
+  return *m_aparencias.insert(chave, aparencia);
+}
+
+void TAparencias::Observa(QWidget *w, const QEvent *e) {
+  if (m_fundo.Observa(e))
+    m_aparencias.clear();
+  // a style's polish may mark the control as one that leaves its corners
+  // unpainted: it paints them all
+  if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
+    w->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 // --------------------------------------------------------------- scroll bar
@@ -57,17 +164,43 @@ TBarraRolagem::TBarraRolagem(Qt::Orientation orientacao, QWidget *parent)
 }
 
 bool TBarraRolagem::event(QEvent *e) {
-  m_fundo.Observa(e);
-  return QScrollBar::event(e);
+  const bool tratado = QScrollBar::event(e);
+  m_aparencias.Observa(this, e);
+  return tratado;
 }
 
 void TBarraRolagem::paintEvent(QPaintEvent *e) {
   m_pintada = Posicao();
-  {
-    QPainter p(this);
-    p.drawPixmap(0, 0, m_fundo.Fundo(this));
+  QStyleOptionSlider opcao;
+  initStyleOption(&opcao);
+  // Under the mouse or dragged, a part of it is lit as only the bar knows:
+  // it draws itself, on the kept background.
+  if (underMouse() || isSliderDown() ||
+      style()->styleHint(QStyle::SH_ScrollBar_Transient, &opcao, this)) {
+    {
+      QPainter p(this);
+      p.drawPixmap(0, 0, m_aparencias.Fundo().Fundo(this));
+    }
+    QScrollBar::paintEvent(e);
+    return;
   }
-  QScrollBar::paintEvent(e);
+  opcao.subControls = QStyle::SC_All;
+  opcao.activeSubControls = QStyle::SC_None;
+  const QString chave = QStringLiteral("%1x%2 %3 %4 %5 %6 %7 %8 %9")
+                            .arg(width())
+                            .arg(height())
+                            .arg(int(opcao.state))
+                            .arg(opcao.minimum)
+                            .arg(opcao.maximum)
+                            .arg(opcao.sliderPosition)
+                            .arg(opcao.pageStep)
+                            .arg(opcao.palette.cacheKey())
+                            .arg(int(opcao.orientation) * 2 + int(opcao.upsideDown));
+  const QPixmap &aparencia = m_aparencias.Aparencia(this, chave, [&](QPainter &p) {
+    style()->drawComplexControl(QStyle::CC_ScrollBar, &opcao, &p, this);
+  });
+  QPainter p(this);
+  p.drawPixmap(0, 0, aparencia);
 }
 
 TBarraRolagem::TPosicao TBarraRolagem::Posicao() const {
@@ -119,6 +252,16 @@ public:
   }
 };
 
+// The part of a key naming the look a style option describes.
+QString ChaveOpcao(const QWidget *w, const QStyleOption &opcao) {
+  return QStringLiteral("%1x%2 %3 %4 %5")
+      .arg(opcao.rect.width())
+      .arg(opcao.rect.height())
+      .arg(int(opcao.state))
+      .arg(opcao.palette.cacheKey())
+      .arg(w->font().key());
+}
+
 } // namespace
 
 TLinhaEntrada::TLinhaEntrada(QWidget *parent) : QLineEdit(parent) {
@@ -129,24 +272,72 @@ TLinhaEntrada::TLinhaEntrada(QWidget *parent) : QLineEdit(parent) {
 }
 
 bool TLinhaEntrada::event(QEvent *e) {
-  if (m_fundo.Observa(e))
-    m_paineis.clear();
-  return QLineEdit::event(e);
+  const bool tratado = QLineEdit::event(e);
+  m_aparencias.Observa(this, e);
+  return tratado;
 }
 
 const QPixmap &TLinhaEntrada::Painel(const QStyleOption &opcao, QStyle *estilo) {
-  const QString chave = QStringLiteral("%1x%2 %3 %4")
-                            .arg(opcao.rect.width())
-                            .arg(opcao.rect.height())
-                            .arg(int(opcao.state))
-                            .arg(opcao.palette.cacheKey());
-  auto it = m_paineis.constFind(chave);
-  if (it != m_paineis.constEnd())
-    return *it;
-  QPixmap painel = m_fundo.Fundo(this);
-  {
-    QPainter p(&painel);
+  return m_aparencias.Aparencia(this, ChaveOpcao(this, opcao), [&](QPainter &p) {
     estilo->drawPrimitive(QStyle::PE_PanelLineEdit, &opcao, &p, this);
+  });
+}
+
+// ------------------------------------------------------------- keypad keys
+
+TBotaoTecla::TBotaoTecla(const QString &texto, QWidget *parent) : QPushButton(texto, parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool TBotaoTecla::event(QEvent *e) {
+  const bool tratado = QPushButton::event(e);
+  m_aparencias.Observa(this, e);
+  return tratado;
+}
+
+void TBotaoTecla::paintEvent(QPaintEvent *) {
+  QStyleOptionButton opcao;
+  initStyleOption(&opcao);
+  const QString chave = ChaveOpcao(this, opcao) + QStringLiteral(" %1 %2")
+                                                      .arg(int(opcao.features))
+                                                      .arg(opcao.text);
+  const QPixmap &aparencia = m_aparencias.Aparencia(this, chave, [&](QPainter &p) {
+    style()->drawControl(QStyle::CE_PushButton, &opcao, &p, this);
+  });
+  QPainter p(this);
+  p.drawPixmap(0, 0, aparencia);
+}
+
+// -------------------------------------------------------------- text panes
+
+TPainelTexto::TPainelTexto(QWidget *parent) : QPlainTextEdit(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool TPainelTexto::event(QEvent *e) {
+  if (e->type() != QEvent::Paint) {
+    const bool tratado = QPlainTextEdit::event(e);
+    m_aparencias.Observa(this, e);
+    return tratado;
   }
-  return *m_paineis.insert(chave, painel);
+  // With both bars shown the pane also paints the corner between them: it
+  // draws itself then, on the kept background.
+  if (horizontalScrollBar()->isVisible() && verticalScrollBar()->isVisible()) {
+    {
+      QPainter p(this);
+      p.drawPixmap(0, 0, m_aparencias.Fundo().Fundo(this));
+    }
+    return QPlainTextEdit::event(e);
+  }
+  QStyleOptionFrame opcao;
+  initStyleOption(&opcao);
+  const QString chave = ChaveOpcao(this, opcao) + QStringLiteral(" %1 %2 %3")
+                                                      .arg(frameShape())
+                                                      .arg(frameShadow())
+                                                      .arg(lineWidth());
+  const QPixmap &aparencia =
+      m_aparencias.Aparencia(this, chave, [&](QPainter &p) { drawFrame(&p); });
+  QPainter p(this);
+  p.drawPixmap(0, 0, aparencia);
+  return true;
 }

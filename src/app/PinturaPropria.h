@@ -1,31 +1,59 @@
 #pragma once
 // Controls of the main window that paint their whole rectangle themselves.
 // A control that leaves part of its rectangle unpainted (the rounded corners
-// of a frame) makes every change of it repaint the group boxes behind it; these
-// draw first what their parents paint there, kept in a pixmap, and are marked
-// opaque, so a change of theirs repaints them alone.
+// of a frame or a button) makes every change of it repaint the group boxes
+// behind it; these draw first what is painted under them, kept in a pixmap,
+// and are marked opaque, so a change of theirs repaints them alone. Most also
+// keep each look they were drawn in, so painting one again is a copy.
 #include <QHash>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
+#include <functional>
+#include <memory>
 
 class QStyleOption;
 
-// What the parents of a control paint under its rectangle (their own painting,
-// no other child), kept until the control moves, is resized or its look or the
-// look of a parent changes.
+// What is painted under a control: its parents' own painting (no other
+// child) and the siblings stacked below it that it covers. Kept until the
+// control or one of those siblings moves, is resized, shown, hidden or
+// restacked, or a look changes.
 class TFundoPais {
 public:
+  TFundoPais();
+  ~TFundoPais();
   const QPixmap &Fundo(QWidget *w);
   // Forgets the kept pixmap when the event can change it; true then.
   bool Observa(const QEvent *e);
+  bool Guardado() const { return !m_fundo.isNull(); }
+  void Esquece() { m_fundo = QPixmap(); }
 
 private:
+  class TVigia;
   QPixmap m_fundo;
+  std::unique_ptr<TVigia> m_vigia;
 };
 
-// A scroll bar on its parents' background that repaints only when what it
-// shows changed: a pane set again to text as long as before leaves it alone.
+// The looks a control was drawn in, each on what is painted under it. The
+// control stays opaque (a style's polish may unset it).
+class TAparencias {
+public:
+  // The look named chave, drawn by desenha the first time.
+  const QPixmap &Aparencia(QWidget *w, const QString &chave,
+                           const std::function<void(QPainter &)> &desenha);
+  // Forgets what an event can change; keeps w opaque after a polish.
+  void Observa(QWidget *w, const QEvent *e);
+  TFundoPais &Fundo() { return m_fundo; }
+
+private:
+  TFundoPais m_fundo;
+  QHash<QString, QPixmap> m_aparencias;
+};
+
+// A scroll bar that repaints only when what it shows changed (a pane set
+// again to text as long as before leaves it alone), from its kept looks.
 class TBarraRolagem : public QScrollBar {
 public:
   explicit TBarraRolagem(Qt::Orientation orientacao, QWidget *parent = nullptr);
@@ -43,7 +71,7 @@ private:
   TPosicao Posicao() const;
   void VerificaPosicao();
 
-  TFundoPais m_fundo;
+  TAparencias m_aparencias;
   TPosicao m_pintada;
   bool m_verificacaoPendente = false;
 };
@@ -60,6 +88,32 @@ protected:
   bool event(QEvent *e) override;
 
 private:
-  TFundoPais m_fundo;
-  QHash<QString, QPixmap> m_paineis;
+  TAparencias m_aparencias;
+};
+
+// A key of the on-screen keypad: it lights with the focus as the operator
+// types, so it is drawn from its kept looks.
+class TBotaoTecla : public QPushButton {
+public:
+  TBotaoTecla(const QString &texto, QWidget *parent);
+
+protected:
+  bool event(QEvent *e) override;
+  void paintEvent(QPaintEvent *e) override;
+
+private:
+  TAparencias m_aparencias;
+};
+
+// A text pane whose frame is drawn from its kept looks: only its text is
+// painted again when the text changes.
+class TPainelTexto : public QPlainTextEdit {
+public:
+  explicit TPainelTexto(QWidget *parent = nullptr);
+
+protected:
+  bool event(QEvent *e) override;
+
+private:
+  TAparencias m_aparencias;
 };

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextDocument>
 
 #include "app/FormatosTela.h"
@@ -155,6 +156,9 @@ void TCupomTela::ImprimirCupom(int via, const QString &marca) {
   if (via == 2 && !g_strcupom_via2.isEmpty())
     texto = g_strcupom_via2;
 
+  // The copy is laid out whole and put in the pane at once: laid out line
+  // by line, every line would scroll and measure the pane again.
+  m_lote.emplace();
   ImprimirCabecalhoCupom(via, marca);
 
   QString linha;
@@ -169,6 +173,7 @@ void TCupomTela::ImprimirCupom(int via, const QString &marca) {
   if (!linha.isEmpty())
     ImprimirLinha(linha);
   ImprimirLinhaSeparadorCupom();
+  MostraLote();
 
   PrintCupomAutomatico(via);
 
@@ -179,7 +184,10 @@ void TCupomTela::ImprimirCupom(int via, const QString &marca) {
 void TCupomTela::ImprimirCabecalhoCupom(int /*via*/, const QString &marca) {
   if (!m_editor)
     return;
-  m_editor->clear();
+  if (m_lote)
+    m_lote->clear();
+  else
+    m_editor->clear();
   ImprimirLinhaSeparadorCupom();
   ImprimirLinha(marca);
   ImprimirLinha(QString());
@@ -192,8 +200,23 @@ void TCupomTela::ImprimirCabecalhoCupom(int /*via*/, const QString &marca) {
 
 void TCupomTela::ImprimirLinha(const QString &texto) {
   // Plain text only: whatever the host sends is shown as typed.
-  if (m_editor)
+  if (!m_editor)
+    return;
+  if (m_lote)
+    m_lote->append(kMargem + texto);
+  else
     m_editor->appendPlainText(kMargem + texto);
+}
+
+void TCupomTela::MostraLote() {
+  const QStringList linhas = m_lote.value_or(QStringList());
+  m_lote.reset();
+  if (!m_editor)
+    return;
+  m_editor->setPlainText(linhas.join(QLatin1Char('\n')));
+  // as when appended to the emptied pane: a pane on screen shows the last line
+  if (m_editor->isVisible())
+    m_editor->verticalScrollBar()->setValue(m_editor->verticalScrollBar()->maximum());
 }
 
 void TCupomTela::ImprimirLinhaSeparadorCupom() {

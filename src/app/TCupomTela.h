@@ -22,8 +22,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "data/TDataSet.h"
 
@@ -125,6 +127,8 @@ private:
   void CombinaViaRetida();
   static bool ImprimeTexto(QPrinter &impressora, const QString &texto, const QFont &fonte);
   void AvisaFalha(const QString &texto);
+  // Puts the lines gathered in m_lote in the pane, replacing what it held.
+  void MostraLote();
 
   QString m_pasta;
   QPointer<QPlainTextEdit> m_editor;
@@ -135,4 +139,6 @@ private:
   std::function<void(const QString &, int)> m_mostraLinhaMenu;
   TFabricaImpressora m_fabrica;
   TPedeArquivoPdf m_pedeArquivoPdf;
+  // While a copy is laid out, its lines gather here instead of the pane.
+  std::optional<QStringList> m_lote;
 };

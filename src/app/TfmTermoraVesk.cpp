@@ -55,10 +55,14 @@ QFont FonteTahoma(int pixels, bool negrito) {
 }
 
 // Courier New where it exists, else the closest fixed-pitch font at hand.
+// Fixed-pitch text of the panes needs no shaping (no kerning, no joined
+// letters): each character is its glyph, laid out at a fraction of the cost.
 QFont FonteCourier(int pixels, bool negrito) {
-  return Fonte({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
-                QStringLiteral("DejaVu Sans Mono")},
-               QFont::Monospace, pixels, negrito);
+  QFont f = Fonte({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
+                   QStringLiteral("DejaVu Sans Mono")},
+                  QFont::Monospace, pixels, negrito);
+  f.setStyleStrategy(QFont::PreferNoShaping);
+  return f;
 }
 
 // Controls inside a disabled box keep the look of enabled ones: the box only
@@ -231,7 +235,7 @@ void TfmTermoraVesk::CriaControles() {
   Image->setAttribute(Qt::WA_TranslucentBackground);
   Image->hide();
 
-  edMenu = new QPlainTextEdit(gbMenu);
+  edMenu = new TPainelTexto(gbMenu);
   edMenu->setObjectName(QStringLiteral("edMenu"));
   edMenu->setGeometry(2, 25, 426, 244);
   edMenu->setReadOnly(true);
@@ -286,7 +290,7 @@ void TfmTermoraVesk::CriaTeclado() {
   constexpr int kLargura = 128, kAlturaTecla = 31, kPasso = 135, kPassoLinha = 35;
   auto botao = [this](QWidget *pai, const QString &nome, const QString &texto, int x, int y, int w,
                       int h) {
-    auto *b = new QPushButton(texto, pai);
+    auto *b = new TBotaoTecla(texto, pai);
     b->setObjectName(nome);
     b->setGeometry(x, y, w, h);
     b->setAutoDefault(false);
@@ -361,7 +365,7 @@ void TfmTermoraVesk::CriaImpressaoCupom() {
   gbImpressaoCupom->setObjectName(QStringLiteral("gbImpressaoCupom"));
   gbImpressaoCupom->setGeometry(kLarguraMenuPrincipal, 0, kLarguraCupom, kAltura);
 
-  Editor = new QPlainTextEdit(gbImpressaoCupom);
+  Editor = new TPainelTexto(gbImpressaoCupom);
   Editor->setObjectName(QStringLiteral("Editor"));
   Editor->setReadOnly(true);
   Editor->setFont(FonteCourier(12, false));
