@@ -25,74 +25,63 @@ const TMenu kMenus[] = {
 };
 
 // path, label, title, machine and first state, clears the captured values,
-// error data block, preparation; the start function's name at the end.
+// error data block, preparation. The start functions of the window name their
+// rows by path (TfmTermoraVeskOperacoes.cpp).
 const TFolha kFolhas[] = {
-    {"1", "Abertura", "ABERTURA", &T::Abertura, 0, true, N}, // ExecutaAbertura
+    {"1", "Abertura", "ABERTURA", &T::Abertura, 0, true, N},
     {"5", "Reimpressão", "REIMPRESSÃO DO CUPOM", &T::ReimpressaoCupom, 1, true, N,
-     &J::PreparaReimpressao}, // ExecutaReimpressao
-    {"9", "Fechamento", "FECHAMENTO", &T::Fechamento, 0, true, N}, // ExecutaFechamento
+     &J::PreparaReimpressao},
+    {"9", "Fechamento", "FECHAMENTO", &T::Fechamento, 0, true, N},
 
-    {"21", "Saldo", "CONSULTA SALDO", &T::ConsultaSaldo, 1, true, N}, // ExecutaConsultaSaldo
-    {"22", "Saldo pelo CPF", "CONSULTA SALDO PELO CPF", &T::ConsultaSaldoCpf, 1, true,
-     N}, // ExecutaConsultaSaldoCpf
-    {"23", "Faturas", "CONSULTA FATURAS", &T::ConsultaFatura, 1, false,
-     N}, // ExecutaConsultaFatura
+    {"21", "Saldo", "CONSULTA SALDO", &T::ConsultaSaldo, 1, true, N},
+    {"22", "Saldo pelo CPF", "CONSULTA SALDO PELO CPF", &T::ConsultaSaldoCpf, 1, true, N},
+    {"23", "Faturas", "CONSULTA FATURAS", &T::ConsultaFatura, 1, false, N},
     {"24", "Consulta Dívidas pelo CPF", "CONSULTA DÍVIDA PELO CPF", &T::EstadoConsultaDividas, 1,
-     true, N}, // ExecutaConsultaDividaCpf
+     true, N},
 
-    {"31", "Venda", "VENDA", &T::OpFinanceiraVenda, 1, true, C}, // ExecutaOperFinanVenda
-    {"32", "Pagamento", "PAGAMENTO", &T::OpFinanceiraPagamentoConta, 1, true,
-     TBloco::Pagamento}, // ExecutaOperFinanPagamentoConta
+    {"31", "Venda", "VENDA", &T::OpFinanceiraVenda, 1, true, C},
+    {"32", "Pagamento", "PAGAMENTO", &T::OpFinanceiraPagamentoConta, 1, true, TBloco::Pagamento},
     {"33", "Antecipação Recebíveis", "ANTECIPAÇÃO DE RECEBIVEIS",
-     &T::OpFinanceiraAntecipacaoRecebiveis, 1, true, N}, // ExecutaOperFinanAntecipacaoRecebiveis
+     &T::OpFinanceiraAntecipacaoRecebiveis, 1, true, N},
     {"35", "Recarga de Pré-Pago", "RECARGA DE PRÉ PAGO", &T::OpFinanceiraRecargaPrePago, 1, true,
-     N}, // ExecutaOperFinanRecargaPrePago
+     N},
     {"37", "Resgate de Fidelidade", "RESGATE DE FIDELIDADE", &T::OpFinanceiraResgateFidelidade, 1,
-     true, N}, // ExecutaOperFinanResgateFidelidade
+     true, N},
     {"38", "Recarga de Celular", "RECARGA DE CELULAR", &T::OpFinanceiraRecargaCelular, 1, true, N,
-     &J::PreparaRecargaCelular}, // ExecutaOperFinanRecargaCelular
-    {"39", "Venda pelo CPF", "VENDA PELO CPF", &T::OpFinanceiraVendaCpf, 1, true,
-     C}, // ExecutaOperFinanVendaCpf
+     &J::PreparaRecargaCelular},
+    {"39", "Venda pelo CPF", "VENDA PELO CPF", &T::OpFinanceiraVendaCpf, 1, true, C},
 
-    {"341", "Saque", "SAQUE", &T::OpFinanceiraSaque, 1, true, C}, // ExecutaOperFinanProdFinSaque
-    {"342", "Saque pelo CPF", "SAQUE PELO CPF", &T::OpFinanceiraSaqueCpf, 1, true,
-     N}, // ExecutaOperFinanProdFinSaqueCpf
-    {"343", "Crédito Pessoal", "CREDITO PESSOAL", &T::OpFinanceiraCreditoPessoal, 1, true,
-     N}, // ExecutaOperFinanProdFinCreditoPessoal
+    {"341", "Saque", "SAQUE", &T::OpFinanceiraSaque, 1, true, C},
+    {"342", "Saque pelo CPF", "SAQUE PELO CPF", &T::OpFinanceiraSaqueCpf, 1, true, N},
+    {"343", "Crédito Pessoal", "CREDITO PESSOAL", &T::OpFinanceiraCreditoPessoal, 1, true, N},
     {"344", "Crédito Pessoal pelo CPF", "CREDITO PESSOAL PELO CPF",
-     &T::OpFinanceiraCreditoPessoalCpf, 1, true, N}, // ExecutaOperFinanProdFinCreditoPessoalCpf
+     &T::OpFinanceiraCreditoPessoalCpf, 1, true, N},
 
-    {"41", "Venda", "CANCELAMENTO DE VENDA", &T::CancelamentoVenda, 1, true,
-     TBloco::CancelaVenda}, // ExecutaCancelamentoVenda
-    {"42", "Pagamento", "CANCELA PAGAMENTO", &T::CancelamentoPagamentoConta, 1, true,
-     N}, // ExecutaCancelamentoPagamentoConta
-    {"43", "Saque", "CANCELAMENTO DE SAQUE", &T::CancelamentoSaque, 1, true,
-     N}, // ExecutaCancelamentoSaque
+    {"41", "Venda", "CANCELAMENTO DE VENDA", &T::CancelamentoVenda, 1, true, TBloco::CancelaVenda},
+    {"42", "Pagamento", "CANCELA PAGAMENTO", &T::CancelamentoPagamentoConta, 1, true, N},
+    {"43", "Saque", "CANCELAMENTO DE SAQUE", &T::CancelamentoSaque, 1, true, N},
     {"44", "Recarga de Pré-Pago", "CANCELAMENTO RECARGA PRE PAGO", &T::CancelamentoRecargaPrePago,
-     1, true, N}, // ExecutaCancelamentoRecargaPrePago
+     1, true, N},
     {"46", "Resgate de Fidelidade", "CANCELA RESGATE DE FIDELIDADE",
-     &T::CancelamentoResgateFidelidade, 1, true, N}, // ExecutaCancelamentoResgateFidelidade
+     &T::CancelamentoResgateFidelidade, 1, true, N},
     {"47", "Credito Pessoal", "CANCELA CREDITO PESSOAL", &T::CancelamentoCreditoPessoal, 1, true,
-     N}, // ExecutaCancelamentoCreditoPessoal
+     N},
 
-    {"61", "Venda", "SIMULAÇÃO DE VENDA", &T::EstadoSimulacaoVenda, 1, true,
-     C}, // ExecutaSimulacaoVenda
+    {"61", "Venda", "SIMULAÇÃO DE VENDA", &T::EstadoSimulacaoVenda, 1, true, C},
     {"62", "Venda pelo CPF", "SIMULAÇÃO DE VENDA PELO CPF", &T::EstadoSimulacaoVendaCpf, 1, true,
-     C}, // ExecutaSimulacaoVendaCpf
-    {"63", "Saque", "SIMULAÇÃO DE SAQUE", &T::EstadoSimulacaoSaque, 1, true,
-     N}, // ExecutaSimulacaoSaque
+     C},
+    {"63", "Saque", "SIMULAÇÃO DE SAQUE", &T::EstadoSimulacaoSaque, 1, true, N},
     {"64", "Saque pelo CPF", "SIMULAÇÃO DE SAQUE PELO CPF", &T::EstadoSimulacaoSaqueCpf, 1, true,
-     N}, // ExecutaSimulacaoSaqueCpf
+     N},
     {"65", "Credito Pessoal", "SIMULAÇÃO DE CREDITO PESSOAL", &T::EstadoSimulacaoCreditoPessoal, 1,
-     true, N}, // ExecutaSimulacaoCreditoPessoal
+     true, N},
     {"66", "Credito Pessoal pelo CPF", "SIMULAÇÃO DE CREDITO PESSOAL PELO CPF",
-     &T::EstadoSimulacaoCreditoPessoalCpf, 1, true, N}, // ExecutaSimulacaoCreditoPessoalCpf
+     &T::EstadoSimulacaoCreditoPessoalCpf, 1, true, N},
 };
 
 template <class L> auto *Procura(const L &lista, const QString &caminho) {
-  const auto *i = std::find_if(std::begin(lista), std::end(lista), [&](const auto &x) {
-    return caminho == QLatin1String(x.caminho);
-  });
+  const auto *i = std::find_if(std::begin(lista), std::end(lista),
+                               [&](const auto &x) { return caminho == QLatin1String(x.caminho); });
   return i == std::end(lista) ? nullptr : i;
 }
 

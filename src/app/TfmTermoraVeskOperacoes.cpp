@@ -6,12 +6,17 @@
 
 namespace {
 
+// Every path below is a row of the table.
 const TMenu &Menu(const char *caminho) {
-  return *TabelaMenus::Menu(QString::fromLatin1(caminho));
+  const TMenu *menu = TabelaMenus::Menu(QString::fromLatin1(caminho));
+  Q_ASSERT(menu);
+  return *menu;
 }
 
 const TFolha &Folha(const char *caminho) {
-  return *TabelaMenus::Folha(QString::fromLatin1(caminho));
+  const TFolha *folha = TabelaMenus::Folha(QString::fromLatin1(caminho));
+  Q_ASSERT(folha);
+  return *folha;
 }
 
 } // namespace
