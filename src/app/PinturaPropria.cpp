@@ -1,11 +1,16 @@
 #include "PinturaPropria.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QVarLengthArray>
+#include <QtMath>
 
 namespace {
 
@@ -312,9 +317,17 @@ void TBotaoTecla::paintEvent(QPaintEvent *) {
 
 TPainelTexto::TPainelTexto(QWidget *parent) : QPlainTextEdit(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // the text area fills its own background: where a line's picture goes,
+  // the picture is all
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 bool TPainelTexto::event(QEvent *e) {
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
+      e->type() == QEvent::PaletteChange) {
+    m_transborda.clear();
+    m_linhas.clear();
+  }
   if (e->type() != QEvent::Paint) {
     const bool tratado = QPlainTextEdit::event(e);
     m_aparencias.Observa(this, e);
@@ -340,4 +353,135 @@ bool TPainelTexto::event(QEvent *e) {
   QPainter p(this);
   p.drawPixmap(0, 0, aparencia);
   return true;
+}
+
+size_t qHash(const TPainelTexto::TChaveLinha &c, size_t semente) {
+  return qHashMulti(semente, c.anterior, c.texto, c.seguinte,
+                    QByteArrayView(reinterpret_cast<const char *>(c.medidas), sizeof c.medidas),
+                    c.fundo, c.tinta);
+}
+
+void TPainelTexto::DefineLinhasGuardadas(bool guardadas) {
+  m_linhasGuardadas = guardadas;
+  m_linhas.clear();
+  viewport()->update();
+}
+
+void TPainelTexto::paintEvent(QPaintEvent *e) {
+  if (PintaLinhasGuardadas(e))
+    return;
+  {
+    QPainter p(viewport());
+    p.fillRect(e->rect(), viewport()->palette().brush(viewport()->backgroundRole()));
+  }
+  QPlainTextEdit::paintEvent(e);
+}
+
+// The lines the plain text edit would draw, each copied from how it was
+// drawn before; false (nothing painted) when the pane shows more than text.
+// A line whose ink reaches past its box (a mark above a capital, a tail
+// below the line) is also drawn in the pictures of the lines it reaches.
+bool TPainelTexto::PintaLinhasGuardadas(QPaintEvent *e) {
+  if (!m_linhasGuardadas || !isReadOnly() || hasFocus() || centerOnScroll() ||
+      textCursor().hasSelection() || !extraSelections().isEmpty() ||
+      (textInteractionFlags() & (Qt::TextSelectableByKeyboard | Qt::TextEditable)) ||
+      (document()->isEmpty() && !placeholderText().isEmpty()) ||
+      palette().brush(QPalette::Base).style() != Qt::SolidPattern)
+    return false;
+  // the lines the plain pane draws for this rectangle, as it finds them
+  const QRect area = e->rect();
+  const int alturaPainel = viewport()->height();
+  QPointF deslocamento = contentOffset();
+  QVarLengthArray<TLinhaPintada, 48> linhas;
+  for (QTextBlock bloco = firstVisibleBlock(); bloco.isValid(); bloco = bloco.next()) {
+    const QRectF r = blockBoundingRect(bloco).translated(deslocamento);
+    if (bloco.isVisible() && r.bottom() >= area.top() && r.top() <= area.bottom()) {
+      if (bloco.blockFormat().background().style() != Qt::NoBrush ||
+          !bloco.layout()->formats().isEmpty())
+        return false;
+      linhas.append({bloco, r, Transborda(bloco.text())});
+    }
+    deslocamento.ry() += r.height();
+    if (deslocamento.y() > alturaPainel)
+      break;
+  }
+  QPainter p(viewport());
+  QRegion fundo(area);
+  for (qsizetype i = 0; i < linhas.size(); ++i) {
+    const TLinhaPintada *anterior = i > 0 ? &linhas[i - 1] : nullptr;
+    const TLinhaPintada *seguinte = i + 1 < linhas.size() ? &linhas[i + 1] : nullptr;
+    QPoint pixel;
+    const QPixmap &linha = Linha(linhas[i], anterior, seguinte, &pixel);
+    p.drawPixmap(pixel, linha);
+    fundo -= QRect(pixel, linha.deviceIndependentSize().toSize());
+  }
+  // what no line covers: the margins, below the last line
+  for (const QRect &r : fundo)
+    p.fillRect(r, palette().color(QPalette::Base));
+  return true;
+}
+
+// Whether the text's ink reaches above (1) or below (2) its line's box.
+int TPainelTexto::Transborda(const QString &texto) {
+  auto it = m_transborda.constFind(texto);
+  if (it != m_transborda.constEnd())
+    return *it;
+  if (m_transborda.size() > 1024)
+    m_transborda.clear();
+  const QFontMetricsF medidas(font());
+  const QRectF tinta = medidas.tightBoundingRect(texto);
+  // the ink is in whole pixels about a baseline that may sit half a pixel
+  // off the line's own
+  const int t = (tinta.top() < -(medidas.ascent() - 0.5) ? 1 : 0) |
+                (tinta.bottom() > medidas.descent() - 0.5 ? 2 : 0);
+  m_transborda.insert(texto, t);
+  return t;
+}
+
+// The line's picture and the pixel it is copied to. A line whose own ink
+// reaches past its box has half a line more above and below, with both
+// neighbours drawn in it, so that the pictures copied in order leave what
+// drawing the lines leaves.
+const QPixmap &TPainelTexto::Linha(const TLinhaPintada &l, const TLinhaPintada *anterior,
+                                   const TLinhaPintada *seguinte, QPoint *pixel) {
+  const bool propria = l.transborda != 0;
+  const int margem = propria ? qCeil(QFontMetricsF(font()).lineSpacing() / 2) : 0;
+  if (anterior && !propria && !(anterior->transborda & 2))
+    anterior = nullptr;
+  if (seguinte && !propria && !(seguinte->transborda & 1))
+    seguinte = nullptr;
+  *pixel = QPoint(qFloor(l.r.left()), qFloor(l.r.top()) - margem);
+  const QPointF origem = l.r.topLeft() - QPointF(*pixel);
+  const QPalette &paleta = palette();
+  const qreal escala = viewport()->devicePixelRatioF();
+  const auto sessenta = [](qreal v) { return qRound(v * 64); }; // in 1/64 pixel
+  const TChaveLinha chave{anterior ? anterior->bloco.text() : QString(),
+                          l.bloco.text(),
+                          seguinte ? seguinte->bloco.text() : QString(),
+                          {sessenta(l.r.width()), sessenta(l.r.height()), sessenta(origem.x()),
+                           sessenta(origem.y()), anterior ? sessenta(anterior->r.height()) : -1,
+                           seguinte ? 1 : 0, margem, sessenta(escala)},
+                          paleta.color(QPalette::Base).rgba(),
+                          paleta.color(QPalette::Text).rgba()};
+  if (const QPixmap *guardada = m_linhas.object(chave))
+    return *guardada;
+  const QSize pixels(qCeil(l.r.width() + origem.x()), qCeil(l.r.height() + origem.y()) + margem);
+  QPixmap linha(pixels * escala);
+  linha.setDevicePixelRatio(escala);
+  linha.fill(paleta.color(QPalette::Base));
+  {
+    QPainter p(&linha);
+    p.setPen(paleta.color(QPalette::Text));
+    if (anterior)
+      anterior->bloco.layout()->draw(&p, origem - QPointF(0, anterior->r.height()));
+    l.bloco.layout()->draw(&p, origem);
+    if (seguinte)
+      seguinte->bloco.layout()->draw(&p, origem + QPointF(0, l.r.height()));
+  }
+  // a picture larger than the whole store is not kept, but drawn this time
+  if (!m_linhas.insert(chave, new QPixmap(linha), qMax<qsizetype>(1, linha.width() * linha.height() * 4))) {
+    m_avulsa = linha;
+    return m_avulsa;
+  }
+  return *m_linhas.object(chave);
 }

@@ -5,12 +5,14 @@
 // behind it; these draw first what is painted under them, kept in a pixmap,
 // and are marked opaque, so a change of theirs repaints them alone. Most also
 // keep each look they were drawn in, so painting one again is a copy.
+#include <QCache>
 #include <QHash>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <functional>
 #include <memory>
 
@@ -105,15 +107,45 @@ private:
   TAparencias m_aparencias;
 };
 
-// A text pane whose frame is drawn from its kept looks: only its text is
-// painted again when the text changes.
+// A text pane whose frame is drawn from its kept looks, and each of whose
+// lines is kept as it was drawn: a line that reads as before is copied, not
+// drawn again, when the pane is repainted. A selection, a cursor or any
+// decoration of the text makes it paint as the plain text edit does.
 class TPainelTexto : public QPlainTextEdit {
 public:
   explicit TPainelTexto(QWidget *parent = nullptr);
+  // Off: the lines are drawn by the plain text edit itself (to compare).
+  void DefineLinhasGuardadas(bool guardadas);
 
 protected:
   bool event(QEvent *e) override;
+  void paintEvent(QPaintEvent *e) override;
 
 private:
+  struct TLinhaPintada {
+    QTextBlock bloco;
+    QRectF r;       // where the plain pane draws it
+    int transborda; // its ink reaches above (1), below (2) its box
+  };
+  bool PintaLinhasGuardadas(QPaintEvent *e);
+  int Transborda(const QString &texto);
+  const QPixmap &Linha(const TLinhaPintada &l, const TLinhaPintada *anterior,
+                       const TLinhaPintada *seguinte, QPoint *pixel);
+
   TAparencias m_aparencias;
+  bool m_linhasGuardadas = true;
+  // A line's picture: the texts drawn in it, where (in 1/64 pixel: size,
+  // origin, the line above's height, whether the line below is drawn, the
+  // margin, the scale) and the colours.
+  struct TChaveLinha {
+    QString anterior, texto, seguinte;
+    int medidas[8];
+    QRgb fundo, tinta;
+    bool operator==(const TChaveLinha &) const = default;
+  };
+  friend size_t qHash(const TChaveLinha &c, size_t semente);
+  // the pictures, up to 4 MiB of pixels, the least recently used going first
+  QCache<TChaveLinha, QPixmap> m_linhas{4 << 20};
+  QPixmap m_avulsa;
+  QHash<QString, int> m_transborda;
 };

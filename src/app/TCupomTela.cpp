@@ -8,6 +8,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include "app/FormatosTela.h"
@@ -213,7 +214,14 @@ void TCupomTela::MostraLote() {
   m_lote.reset();
   if (!m_editor)
     return;
-  m_editor->setPlainText(linhas.join(QLatin1Char('\n')));
+  const QString texto = linhas.join(QLatin1Char('\n'));
+  if (m_editor->document()->isEmpty()) {
+    // written into the emptied pane in one edit, laid out once
+    QTextCursor(m_editor->document()).insertText(texto);
+    m_editor->moveCursor(QTextCursor::Start);
+  } else {
+    m_editor->setPlainText(texto);
+  }
   // as when appended to the emptied pane: a pane on screen shows the last line
   if (m_editor->isVisible())
     m_editor->verticalScrollBar()->setValue(m_editor->verticalScrollBar()->maximum());

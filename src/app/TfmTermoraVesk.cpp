@@ -249,6 +249,9 @@ void TfmTermoraVesk::CriaControles() {
   edMenu->setFocusPolicy(Qt::NoFocus);
   edMenu->setContextMenuPolicy(Qt::NoContextMenu);
   MantemCoresDesabilitado(edMenu);
+  m_menu = std::make_unique<TLinhasPainel>(edMenu, [this] {
+    QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+  });
   MantemCoresDesabilitado(lbMenuBandeira);
 
   edTexto = new TLinhaEntrada(gbMenuPrincipal);

@@ -4,11 +4,14 @@
 // clicked or coming from the PIN pad, goes through one dispatcher
 // (ProcessaTecla): in menu mode a digit chooses a menu line, in prompt mode the
 // keys fill the value the current prompt asks for.
+#include <memory>
+
 #include <QString>
 #include <QStringList>
 
 #include "data/TDataSet.h"
 #include "CapturaOperacao.h"
+#include "LinhasPainel.h"
 #include "data/TfmApl.h"
 #include "dialogues/TfmPagviaTrans.h"
 
@@ -85,7 +88,10 @@ public:
   void SetTempoMsg(int ticks);
   void SetTempoMsgRecargacel(int ticks);
   // The lines of the menu pane as they are shown (the title is line 0).
-  const QStringList &LinhasMenu() const { return m_linhasMenu; }
+  const QStringList &LinhasMenu() const { return m_menu->Linhas(); }
+  // The pane's text brought up to its lines, as before each drawing of the
+  // screen (for what reads the pane's text itself).
+  void AtualizaPainelMenu();
 
   // Text entry.
   void CapturaDado(QChar tecla);
@@ -336,7 +342,6 @@ private:
   void CriaTrayIcon();
   void TrataMensagem(const TMensagemJanela &m);
   void PostaConclusao();
-  void MostraLinhas();
   // Lets pending messages run so that what was written is on screen; inside
   // a message handler, once when the handler ends (or before a step it runs).
   void MostraTela();
@@ -367,7 +372,7 @@ private:
   QString Campo(const QString &nome);
 
   TDataSet mdCfg;
-  QStringList m_linhasMenu;
+  std::unique_ptr<TLinhasPainel> m_menu;
   QSystemTrayIcon *m_trayIcon = nullptr;
   QMenu *mnTrayIcon = nullptr;
   QAction *mnShow = nullptr;

@@ -479,7 +479,7 @@ void TfmTermoraVesk::MsgTerminalErro(int continuacao) {
 void TfmTermoraVesk::MostraAndamento(int wParam, int lParam) {
   LimpaEditor();
   MostraTela();
-  const int l = m_linhasMenu.size();
+  const int l = int(LinhasMenu().size());
   int n;
   if (wParam > 0)
     n = l - wParam;

@@ -335,6 +335,11 @@ void TfmTermoraVesk::PostaConclusao() {
 // ------------------------------------------------------------ window messages
 
 bool TfmTermoraVesk::event(QEvent *e) {
+  if (e->type() == QEvent::UpdateRequest) {
+    // the pane holds its lines before the screen is drawn
+    AtualizaPainelMenu();
+    return TfmApl::event(e);
+  }
   if (e->type() < QEvent::User)
     return TfmApl::event(e);
   if (auto *m = dynamic_cast<TMensagemJanela *>(e)) {
@@ -346,76 +351,45 @@ bool TfmTermoraVesk::event(QEvent *e) {
 
 // ------------------------------------------------------------ the menu pane
 
-void TfmTermoraVesk::MostraLinhas() {
-  edMenu->setPlainText(m_linhasMenu.join(QLatin1Char('\n')));
-}
-
 void TfmTermoraVesk::MostraTitulo(const QString &titulo) {
   g_tempo_msg = 0;
   edTexto->setEchoMode(QLineEdit::Normal);
-  m_linhasMenu.clear();
+  m_menu->Limpa();
   AdicionaLinhaMenu(CentralizaTexto(titulo));
   g_titulo_menu = titulo;
-  edMenu->update();
 }
 
 void TfmTermoraVesk::AdicionaLinhaMenu(const QString &texto) {
-  m_linhasMenu.append(QLatin1Char(' ') + texto);
-  // A line added below the ones shown is appended, not the pane redone.
-  if (m_linhasMenu.size() > 1 && edMenu->blockCount() == m_linhasMenu.size() - 1)
-    edMenu->appendPlainText(m_linhasMenu.last());
-  else
-    MostraLinhas();
-  edMenu->verticalScrollBar()->setValue(edMenu->verticalScrollBar()->maximum());
+  m_menu->Adiciona(QLatin1Char(' ') + texto);
 }
 
 void TfmTermoraVesk::MostraLinhaMenu(const QString &texto, int linha) {
-  if (linha == 0) {
+  if (linha == 0)
     AdicionaLinhaMenu(texto);
-  } else {
-    const int antes = m_linhasMenu.size();
-    while (m_linhasMenu.size() < linha + 1)
-      m_linhasMenu.append(QString());
-    m_linhasMenu[linha] = texto;
-    const int rolagem = edMenu->verticalScrollBar()->value();
-    // Only the lines added or replaced are laid out again, when the pane
-    // holds the lines as they were.
-    if (antes > 0 && edMenu->blockCount() == antes) {
-      QTextCursor cursor(edMenu->document());
-      if (linha < antes) {
-        const QTextBlock bloco = edMenu->document()->findBlockByNumber(linha);
-        if (bloco.text() != texto) {
-          cursor.setPosition(bloco.position());
-          cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-          cursor.insertText(texto);
-        }
-      } else {
-        cursor.movePosition(QTextCursor::End);
-        for (int i = antes; i < m_linhasMenu.size(); ++i) {
-          cursor.insertBlock();
-          cursor.insertText(m_linhasMenu.at(i));
-        }
-      }
-    } else {
-      MostraLinhas();
-    }
-    edMenu->verticalScrollBar()->setValue(rolagem);
-  }
+  else
+    m_menu->Escreve(linha, texto);
   // The line is on screen at once, even in the middle of a step.
   MostraTela();
 }
 
+void TfmTermoraVesk::AtualizaPainelMenu() {
+  m_menu->Atualiza();
+}
+
 void TfmTermoraVesk::MostraTela() {
-  if (m_emLote)
+  if (m_emLote) {
     m_telaPendente = true;
-  else
+  } else {
+    AtualizaPainelMenu();
     QCoreApplication::processEvents();
+  }
 }
 
 void TfmTermoraVesk::MostraTelaPendente() {
   if (!m_telaPendente)
     return;
   m_telaPendente = false;
+  AtualizaPainelMenu();
   QCoreApplication::processEvents();
 }
 

@@ -83,7 +83,11 @@ struct JanelaTeste {
     QCoreApplication::processEvents();
     return mensagens.size();
   }
-  QStringList Painel() const { return janela->edMenu->toPlainText().split(QLatin1Char('\n')); }
+  // the pane as the next drawing of the screen shows it
+  QStringList Painel() const {
+    janela->AtualizaPainelMenu();
+    return janela->edMenu->toPlainText().split(QLatin1Char('\n'));
+  }
   QString Titulo() const { return Painel().value(0).trimmed(); }
   QString Prompt() const { return janela->edTexto->text(); }
   // Leaves the menus as an operation does (no step machine behind it) and

@@ -78,7 +78,11 @@ protected:
     }
   }
 
-  QStringList Painel() const { return janela->edMenu->toPlainText().split(QLatin1Char('\n')); }
+  // the pane as the next drawing of the screen shows it
+  QStringList Painel() const {
+    janela->AtualizaPainelMenu();
+    return janela->edMenu->toPlainText().split(QLatin1Char('\n'));
+  }
   QString Titulo() const { return Painel().value(0).trimmed(); }
   bool PainelTem(const QString &linha) const {
     for (const QString &l : Painel())
