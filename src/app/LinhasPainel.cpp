@@ -1,13 +1,17 @@
 #include "LinhasPainel.h"
 
+#include "PinturaPropria.h"
+
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
-TLinhasPainel::TLinhasPainel(QPlainTextEdit *painel, std::function<void()> aoPendente)
+TLinhasPainel::TLinhasPainel(TPainelTexto *painel, std::function<void()> aoPendente)
     : m_painel(painel), m_aoPendente(std::move(aoPendente)) {}
 
 void TLinhasPainel::Altera() {
@@ -55,69 +59,129 @@ void TLinhasPainel::Atualiza() {
     Aplica(m_linhas);
     barra->setValue(barra->maximum());
     break;
-  case TRolagem::Mantem:
+  case TRolagem::Mantem: {
+    const TTopo topo = Topo(m_posicao);
     Aplica(m_linhas);
-    barra->setValue(m_posicao);
+    barra->setValue(Posicao(topo));
     break;
+  }
   case TRolagem::FimMantem: {
-    int posicao = 0;
+    TTopo topo;
     if (!CabemSemRolar(m_linhasNoFim)) {
       Aplica(m_linhasNoFim);
-      posicao = barra->maximum();
+      topo = Topo(barra->maximum());
     }
     m_linhasNoFim.clear();
     Aplica(m_linhas);
-    barra->setValue(posicao);
+    barra->setValue(Posicao(topo));
     break;
   }
   }
   m_rolagem = TRolagem::Fim;
 }
 
+// The pane's position as the line at its top and how many of that line's
+// rows are above it: a line above that now takes more rows (or fewer) does
+// not move what the pane shows.
+TLinhasPainel::TTopo TLinhasPainel::Topo(int posicao) const {
+  const QTextBlock b = m_painel->document()->findBlockByLineNumber(posicao);
+  if (!b.isValid())
+    return {};
+  return {b.blockNumber(), posicao - b.firstLineNumber()};
+}
+
+int TLinhasPainel::Posicao(const TTopo &topo) const {
+  const QTextBlock b = m_painel->document()->findBlockByNumber(topo.linha);
+  return b.isValid() ? b.firstLineNumber() + topo.fileira : 0;
+}
+
 // Only the blocks whose text differs are written, each run of them in one
-// edit: the pane lays out again what changed, once.
+// edit: the pane lays out again what changed, once, and repaints only the
+// lines that changed (all below them when the lines below moved).
 void TLinhasPainel::Aplica(const QStringList &linhas) {
   QTextDocument *doc = m_painel->document();
+  QAbstractTextDocumentLayout *disposicao = doc->documentLayout();
+  const QSizeF tamanho = disposicao->documentSize();
   // an empty pane is one empty block
   const int alvo = qMax(1, int(linhas.size()));
   const int blocos = doc->blockCount();
   const int comuns = qMin(blocos, alvo);
-  // from the last line up, so that the blocks above keep their positions
-  if (blocos > alvo) {
-    const QTextBlock ultimo = doc->findBlockByNumber(alvo - 1);
-    QTextCursor cursor(doc);
-    cursor.setPosition(ultimo.position() + ultimo.length() - 1);
-    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-  } else if (alvo > blocos) {
-    QTextCursor cursor(doc);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QLatin1Char('\n') + linhas.mid(blocos).join(QLatin1Char('\n')));
-  }
-  QTextBlock bloco = doc->findBlockByNumber(comuns - 1);
-  for (int fim = comuns - 1; fim >= 0;) {
-    if (bloco.text() == linhas.value(fim)) {
-      bloco = bloco.previous();
-      --fim;
-      continue;
+  // the lines to repaint: [primeira, ultima], ultima -1 for all below
+  int primeira = -1, ultima = -1;
+  bool repintar = false;
+  const auto repinta = [&](int de, int ate) {
+    if (!repintar) {
+      repintar = true;
+      primeira = de;
+      ultima = ate;
+      return;
     }
-    const int posicaoFim = bloco.position() + bloco.length() - 1;
-    int inicio = fim;
-    while (inicio > 0 && bloco.previous().text() != linhas.value(inicio - 1)) {
-      bloco = bloco.previous();
-      --inicio;
+    primeira = qMin(primeira, de);
+    ultima = ultima < 0 || ate < 0 ? -1 : qMax(ultima, ate);
+  };
+  // the rows blocks take on screen; 0 when one is not laid out yet, unless
+  // disposto: laid out now (as drawing them would)
+  const auto linhasDe = [disposicao](QTextBlock b, int n, bool disposto) {
+    int total = 0;
+    for (; n > 0 && b.isValid(); --n, b = b.next()) {
+      if (disposto)
+        disposicao->blockBoundingRect(b);
+      const int l = b.layout() ? b.layout()->lineCount() : 0;
+      if (l == 0)
+        return 0;
+      total += l;
     }
-    QTextCursor cursor(doc);
-    cursor.setPosition(bloco.position());
-    cursor.setPosition(posicaoFim, QTextCursor::KeepAnchor);
-    const QString texto = linhas.mid(inicio, fim - inicio + 1).join(QLatin1Char('\n'));
-    if (texto.isEmpty())
+    return total;
+  };
+  {
+    // the layout's own repaint is of the whole pane at each edit
+    const QSignalBlocker semRepintura(disposicao);
+    // from the last line up, so that the blocks above keep their positions
+    if (blocos > alvo) {
+      const QTextBlock ultimo = doc->findBlockByNumber(alvo - 1);
+      QTextCursor cursor(doc);
+      cursor.setPosition(ultimo.position() + ultimo.length() - 1);
+      cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
       cursor.removeSelectedText();
-    else
-      cursor.insertText(texto);
-    fim = inicio - 1;
-    bloco = doc->findBlockByNumber(fim);
+      repinta(alvo - 1, -1);
+    } else if (alvo > blocos) {
+      QTextCursor cursor(doc);
+      cursor.movePosition(QTextCursor::End);
+      cursor.insertText(QLatin1Char('\n') + linhas.mid(blocos).join(QLatin1Char('\n')));
+      repinta(blocos, -1);
+    }
+    QTextBlock bloco = doc->findBlockByNumber(comuns - 1);
+    for (int fim = comuns - 1; fim >= 0;) {
+      if (bloco.text() == linhas.value(fim)) {
+        bloco = bloco.previous();
+        --fim;
+        continue;
+      }
+      const int posicaoFim = bloco.position() + bloco.length() - 1;
+      int inicio = fim;
+      while (inicio > 0 && bloco.previous().text() != linhas.value(inicio - 1)) {
+        bloco = bloco.previous();
+        --inicio;
+      }
+      const int antes = linhasDe(bloco, fim - inicio + 1, false);
+      QTextCursor cursor(doc);
+      cursor.setPosition(bloco.position());
+      cursor.setPosition(posicaoFim, QTextCursor::KeepAnchor);
+      const QString texto = linhas.mid(inicio, fim - inicio + 1).join(QLatin1Char('\n'));
+      if (texto.isEmpty())
+        cursor.removeSelectedText();
+      else
+        cursor.insertText(texto);
+      const int depois = linhasDe(doc->findBlockByNumber(inicio), fim - inicio + 1, antes > 0);
+      repinta(inicio, antes > 0 && antes == depois ? fim : -1);
+      fim = inicio - 1;
+      bloco = doc->findBlockByNumber(fim);
+    }
   }
+  if (disposicao->documentSize() != tamanho)
+    emit disposicao->documentSizeChanged(disposicao->documentSize());
+  if (repintar)
+    m_painel->RepintaLinhas(primeira, ultima);
 }
 
 bool TLinhasPainel::CabemSemRolar(const QStringList &linhas) const {

@@ -7,13 +7,13 @@
 
 #include <QStringList>
 
-class QPlainTextEdit;
+class TPainelTexto;
 
 class TLinhasPainel {
 public:
   // aoPendente runs when the pane starts to lag the lines, so that the
   // owner sees to a drawing of the screen.
-  TLinhasPainel(QPlainTextEdit *painel, std::function<void()> aoPendente);
+  TLinhasPainel(TPainelTexto *painel, std::function<void()> aoPendente);
 
   const QStringList &Linhas() const { return m_linhas; }
   // The lines emptied.
@@ -33,12 +33,17 @@ private:
   // it then had are in m_linhasNoFim).
   enum class TRolagem { Fim, Mantem, FimMantem };
 
+  struct TTopo {
+    int linha = 0, fileira = 0;
+  };
+  TTopo Topo(int posicao) const;
+  int Posicao(const TTopo &topo) const;
   void Altera();
   void Aplica(const QStringList &linhas);
   // The lines fit the pane without scrolling (no line is near its width).
   bool CabemSemRolar(const QStringList &linhas) const;
 
-  QPlainTextEdit *m_painel;
+  TPainelTexto *m_painel;
   std::function<void()> m_aoPendente;
   QStringList m_linhas;
   bool m_pendente = false;

@@ -1,5 +1,7 @@
 #include "PinturaPropria.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QImage>
@@ -114,10 +116,17 @@ const QPixmap &TFundoPais::Fundo(QWidget *w) {
     }
   }
   m_fundo = QPixmap::fromImage(fundo);
+  m_pais.clear();
+  for (QWidget *a : std::as_const(pais))
+    m_pais.append({a, a->isEnabled()});
   return m_fundo;
 }
 
 bool TFundoPais::Observa(const QEvent *e) {
+  if (e->type() == QEvent::EnabledChange && !m_fundo.isNull() &&
+      std::all_of(m_pais.cbegin(), m_pais.cend(),
+                  [](const auto &p) { return p.first && p.first->isEnabled() == p.second; }))
+    return false; // the control alone: its looks name their state
   switch (e->type()) {
   case QEvent::Move:
   case QEvent::Resize:
@@ -325,8 +334,9 @@ TPainelTexto::TPainelTexto(QWidget *parent) : QPlainTextEdit(parent) {
 bool TPainelTexto::event(QEvent *e) {
   if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
       e->type() == QEvent::PaletteChange) {
-    m_transborda.clear();
+    m_tintas.clear();
     m_linhas.clear();
+    m_vistas.clear();
   }
   if (e->type() != QEvent::Paint) {
     const bool tratado = QPlainTextEdit::event(e);
@@ -364,7 +374,26 @@ size_t qHash(const TPainelTexto::TChaveLinha &c, size_t semente) {
 void TPainelTexto::DefineLinhasGuardadas(bool guardadas) {
   m_linhasGuardadas = guardadas;
   m_linhas.clear();
+  m_vistas.clear();
   viewport()->update();
+}
+
+void TPainelTexto::RepintaLinhas(int primeira, int ultima) {
+  const QTextBlock de = document()->findBlockByNumber(primeira);
+  const QTextBlock ate = ultima < 0 ? QTextBlock() : document()->findBlockByNumber(ultima);
+  const QPointF deslocamento = contentOffset();
+  const QRectF r1 = de.isValid() ? blockBoundingGeometry(de).translated(deslocamento) : QRectF();
+  const QRectF r2 = ate.isValid() ? blockBoundingGeometry(ate).translated(deslocamento) : QRectF();
+  if (r1.isNull() || (ultima >= 0 && r2.isNull())) {
+    viewport()->update();
+    return;
+  }
+  const qreal fundo = ultima < 0 ? viewport()->height() : r2.bottom();
+  // half a line more either side, for ink that reaches past the lines
+  const int margem = qCeil(QFontMetricsF(font()).lineSpacing() / 2);
+  viewport()->update(QRectF(0, r1.top(), viewport()->width(), fundo - r1.top())
+                         .toAlignedRect()
+                         .adjusted(0, -margem, 0, margem));
 }
 
 void TPainelTexto::paintEvent(QPaintEvent *e) {
@@ -399,89 +428,127 @@ bool TPainelTexto::PintaLinhasGuardadas(QPaintEvent *e) {
       if (bloco.blockFormat().background().style() != Qt::NoBrush ||
           !bloco.layout()->formats().isEmpty())
         return false;
-      linhas.append({bloco, r, Transborda(bloco.text())});
+      linhas.append({bloco, r, Tinta(bloco.text())});
     }
     deslocamento.ry() += r.height();
     if (deslocamento.y() > alturaPainel)
       break;
   }
+  if (m_vistas.size() > 4096)
+    m_vistas.clear();
   QPainter p(viewport());
+  p.setPen(palette().color(QPalette::Text));
   QRegion fundo(area);
   for (qsizetype i = 0; i < linhas.size(); ++i) {
     const TLinhaPintada *anterior = i > 0 ? &linhas[i - 1] : nullptr;
     const TLinhaPintada *seguinte = i + 1 < linhas.size() ? &linhas[i + 1] : nullptr;
-    QPoint pixel;
-    const QPixmap &linha = Linha(linhas[i], anterior, seguinte, &pixel);
-    p.drawPixmap(pixel, linha);
-    fundo -= QRect(pixel, linha.deviceIndependentSize().toSize());
+    const TPintura pintura = Prepara(linhas[i], anterior, seguinte);
+    if (const QPixmap *guardada = m_linhas.object(pintura.chave)) {
+      p.drawPixmap(pintura.onde.topLeft(), *guardada);
+    } else if (m_vistas.contains(qHash(pintura.chave, 0))) {
+      // seen before: kept from now on
+      QPixmap linha(pintura.onde.size() * viewport()->devicePixelRatioF());
+      linha.setDevicePixelRatio(viewport()->devicePixelRatioF());
+      {
+        QPainter q(&linha);
+        q.setPen(p.pen());
+        Desenha(q, pintura);
+      }
+      p.drawPixmap(pintura.onde.topLeft(), linha);
+      m_linhas.insert(pintura.chave, new QPixmap(linha),
+                      qMax<qsizetype>(1, linha.width() * linha.height() * 4));
+    } else {
+      // a line seen once (a receipt's own number) is drawn as the plain
+      // pane draws it
+      m_vistas.insert(qHash(pintura.chave, 0));
+      p.save();
+      p.translate(pintura.onde.topLeft());
+      p.setClipRect(QRect(QPoint(0, 0), pintura.onde.size()), Qt::IntersectClip);
+      Desenha(p, pintura);
+      p.restore();
+    }
+    fundo -= pintura.onde;
   }
-  // what no line covers: the margins, below the last line
+  // what no line covers: the margins, past the line's ends, below the last
   for (const QRect &r : fundo)
     p.fillRect(r, palette().color(QPalette::Base));
   return true;
 }
 
-// Whether the text's ink reaches above (1) or below (2) its line's box.
-int TPainelTexto::Transborda(const QString &texto) {
-  auto it = m_transborda.constFind(texto);
-  if (it != m_transborda.constEnd())
+// Where the text's ink reaches: above (1) or below (2) its line's box, and
+// how far right of the line's start.
+TPainelTexto::TTinta TPainelTexto::Tinta(const QString &texto) {
+  auto it = m_tintas.constFind(texto);
+  if (it != m_tintas.constEnd())
     return *it;
-  if (m_transborda.size() > 1024)
-    m_transborda.clear();
+  if (m_tintas.size() > 1024)
+    m_tintas.clear();
   const QFontMetricsF medidas(font());
   const QRectF tinta = medidas.tightBoundingRect(texto);
   // the ink is in whole pixels about a baseline that may sit half a pixel
   // off the line's own
-  const int t = (tinta.top() < -(medidas.ascent() - 0.5) ? 1 : 0) |
-                (tinta.bottom() > medidas.descent() - 0.5 ? 2 : 0);
-  m_transborda.insert(texto, t);
+  const TTinta t{(tinta.top() < -(medidas.ascent() - 0.5) ? 1 : 0) |
+                     (tinta.bottom() > medidas.descent() - 0.5 ? 2 : 0),
+                 qMax(tinta.right(), medidas.horizontalAdvance(texto))};
+  m_tintas.insert(texto, t);
   return t;
 }
 
-// The line's picture and the pixel it is copied to. A line whose own ink
+// Where the line's picture goes and what it holds. A line whose own ink
 // reaches past its box has half a line more above and below, with both
 // neighbours drawn in it, so that the pictures copied in order leave what
-// drawing the lines leaves.
-const QPixmap &TPainelTexto::Linha(const TLinhaPintada &l, const TLinhaPintada *anterior,
-                                   const TLinhaPintada *seguinte, QPoint *pixel) {
-  const bool propria = l.transborda != 0;
+// drawing the lines leaves; a picture ends where the ink of its lines ends.
+TPainelTexto::TPintura TPainelTexto::Prepara(const TLinhaPintada &l,
+                                             const TLinhaPintada *anterior,
+                                             const TLinhaPintada *seguinte) {
+  const bool propria = l.tinta.transborda != 0;
   const int margem = propria ? qCeil(QFontMetricsF(font()).lineSpacing() / 2) : 0;
-  if (anterior && !propria && !(anterior->transborda & 2))
+  if (anterior && !propria && !(anterior->tinta.transborda & 2))
     anterior = nullptr;
-  if (seguinte && !propria && !(seguinte->transborda & 1))
+  if (seguinte && !propria && !(seguinte->tinta.transborda & 1))
     seguinte = nullptr;
-  *pixel = QPoint(qFloor(l.r.left()), qFloor(l.r.top()) - margem);
-  const QPointF origem = l.r.topLeft() - QPointF(*pixel);
+  const QPoint pixel(qFloor(l.r.left()), qFloor(l.r.top()) - margem);
+  const QPointF origem = l.r.topLeft() - QPointF(pixel);
+  // a line of one row ends with its ink; a wrapped one takes the width
+  const auto fim = [](const TLinhaPintada &b) {
+    const QTextLayout *d = b.bloco.layout();
+    if (d->lineCount() != 1)
+      return b.r.width();
+    return d->lineAt(0).x() + qMax(d->lineAt(0).naturalTextWidth(), b.tinta.direita) + 2;
+  };
+  qreal largura = fim(l);
+  if (anterior)
+    largura = qMax(largura, fim(*anterior));
+  if (seguinte)
+    largura = qMax(largura, fim(*seguinte));
+  largura = qMin(largura, l.r.width());
+  const QSize pixels(qCeil(largura + origem.x()), qCeil(l.r.height() + origem.y()) + margem);
   const QPalette &paleta = palette();
-  const qreal escala = viewport()->devicePixelRatioF();
   const auto sessenta = [](qreal v) { return qRound(v * 64); }; // in 1/64 pixel
-  const TChaveLinha chave{anterior ? anterior->bloco.text() : QString(),
-                          l.bloco.text(),
-                          seguinte ? seguinte->bloco.text() : QString(),
-                          {sessenta(l.r.width()), sessenta(l.r.height()), sessenta(origem.x()),
-                           sessenta(origem.y()), anterior ? sessenta(anterior->r.height()) : -1,
-                           seguinte ? 1 : 0, margem, sessenta(escala)},
-                          paleta.color(QPalette::Base).rgba(),
-                          paleta.color(QPalette::Text).rgba()};
-  if (const QPixmap *guardada = m_linhas.object(chave))
-    return *guardada;
-  const QSize pixels(qCeil(l.r.width() + origem.x()), qCeil(l.r.height() + origem.y()) + margem);
-  QPixmap linha(pixels * escala);
-  linha.setDevicePixelRatio(escala);
-  linha.fill(paleta.color(QPalette::Base));
-  {
-    QPainter p(&linha);
-    p.setPen(paleta.color(QPalette::Text));
-    if (anterior)
-      anterior->bloco.layout()->draw(&p, origem - QPointF(0, anterior->r.height()));
-    l.bloco.layout()->draw(&p, origem);
-    if (seguinte)
-      seguinte->bloco.layout()->draw(&p, origem + QPointF(0, l.r.height()));
-  }
-  // a picture larger than the whole store is not kept, but drawn this time
-  if (!m_linhas.insert(chave, new QPixmap(linha), qMax<qsizetype>(1, linha.width() * linha.height() * 4))) {
-    m_avulsa = linha;
-    return m_avulsa;
-  }
-  return *m_linhas.object(chave);
+  return {{anterior ? anterior->bloco.text() : QString(),
+           l.bloco.text(),
+           seguinte ? seguinte->bloco.text() : QString(),
+           {sessenta(l.r.width()), sessenta(l.r.height()), sessenta(origem.x()),
+            sessenta(origem.y()), anterior ? sessenta(anterior->r.height()) : -1, seguinte ? 1 : 0,
+            margem, sessenta(viewport()->devicePixelRatioF()), pixels.width()},
+           paleta.color(QPalette::Base).rgba(),
+           paleta.color(QPalette::Text).rgba()},
+          QRect(pixel, pixels),
+          origem,
+          anterior ? anterior->bloco : QTextBlock(),
+          l.bloco,
+          seguinte ? seguinte->bloco : QTextBlock(),
+          anterior ? anterior->r.height() : 0,
+          l.r.height()};
+}
+
+// The picture's lines on the pane's background, its top left corner at the
+// painter's origin.
+void TPainelTexto::Desenha(QPainter &p, const TPintura &pintura) {
+  p.fillRect(QRect(QPoint(0, 0), pintura.onde.size()), palette().color(QPalette::Base));
+  if (pintura.anterior.isValid())
+    pintura.anterior.layout()->draw(&p, pintura.origem - QPointF(0, pintura.alturaAnterior));
+  pintura.bloco.layout()->draw(&p, pintura.origem);
+  if (pintura.seguinte.isValid())
+    pintura.seguinte.layout()->draw(&p, pintura.origem + QPointF(0, pintura.altura));
 }

@@ -10,8 +10,10 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextBlock>
 #include <functional>
 #include <memory>
@@ -36,6 +38,9 @@ private:
   class TVigia;
   QPixmap m_fundo;
   std::unique_ptr<TVigia> m_vigia;
+  // the parents painted in it, each with whether it was enabled then: a
+  // control enabled or disabled alone leaves what is under it as it was
+  QList<std::pair<QPointer<QWidget>, bool>> m_pais;
 };
 
 // The looks a control was drawn in, each on what is painted under it. The
@@ -116,36 +121,51 @@ public:
   explicit TPainelTexto(QWidget *parent = nullptr);
   // Off: the lines are drawn by the plain text edit itself (to compare).
   void DefineLinhasGuardadas(bool guardadas);
+  // Lines (blocks) primeira to ultima painted again; ultima -1: all below.
+  void RepintaLinhas(int primeira, int ultima);
 
 protected:
   bool event(QEvent *e) override;
   void paintEvent(QPaintEvent *e) override;
 
 private:
+  struct TTinta {
+    int transborda; // the ink reaches above (1), below (2) the line's box
+    qreal direita;  // and this far right of the line's start
+  };
   struct TLinhaPintada {
     QTextBlock bloco;
-    QRectF r;       // where the plain pane draws it
-    int transborda; // its ink reaches above (1), below (2) its box
+    QRectF r; // where the plain pane draws it
+    TTinta tinta;
   };
-  bool PintaLinhasGuardadas(QPaintEvent *e);
-  int Transborda(const QString &texto);
-  const QPixmap &Linha(const TLinhaPintada &l, const TLinhaPintada *anterior,
-                       const TLinhaPintada *seguinte, QPoint *pixel);
-
-  TAparencias m_aparencias;
-  bool m_linhasGuardadas = true;
   // A line's picture: the texts drawn in it, where (in 1/64 pixel: size,
   // origin, the line above's height, whether the line below is drawn, the
-  // margin, the scale) and the colours.
+  // margin, the scale; the picture's width) and the colours.
   struct TChaveLinha {
     QString anterior, texto, seguinte;
-    int medidas[8];
+    int medidas[9];
     QRgb fundo, tinta;
     bool operator==(const TChaveLinha &) const = default;
   };
   friend size_t qHash(const TChaveLinha &c, size_t semente);
+  struct TPintura {
+    TChaveLinha chave;
+    QRect onde;      // on the pane
+    QPointF origem;  // of the line in the picture
+    QTextBlock anterior, bloco, seguinte;
+    qreal alturaAnterior, altura;
+  };
+  bool PintaLinhasGuardadas(QPaintEvent *e);
+  TTinta Tinta(const QString &texto);
+  TPintura Prepara(const TLinhaPintada &l, const TLinhaPintada *anterior,
+                   const TLinhaPintada *seguinte);
+  void Desenha(QPainter &p, const TPintura &pintura);
+
+  TAparencias m_aparencias;
+  bool m_linhasGuardadas = true;
   // the pictures, up to 4 MiB of pixels, the least recently used going first
   QCache<TChaveLinha, QPixmap> m_linhas{4 << 20};
-  QPixmap m_avulsa;
-  QHash<QString, int> m_transborda;
+  // the pictures drawn once (their hash): the second time, one is kept
+  QSet<size_t> m_vistas;
+  QHash<QString, TTinta> m_tintas;
 };

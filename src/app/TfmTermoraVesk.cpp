@@ -249,7 +249,7 @@ void TfmTermoraVesk::CriaControles() {
   edMenu->setFocusPolicy(Qt::NoFocus);
   edMenu->setContextMenuPolicy(Qt::NoContextMenu);
   MantemCoresDesabilitado(edMenu);
-  m_menu = std::make_unique<TLinhasPainel>(edMenu, [this] {
+  m_menu = std::make_unique<TLinhasPainel>(static_cast<TPainelTexto *>(edMenu), [this] {
     QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
   });
   MantemCoresDesabilitado(lbMenuBandeira);
