@@ -362,6 +362,8 @@ bool TCupomTela::PrintCupom(bool doBotao) {
     fonte.setPointSize(7);
   }
   impressora->setDocName(NomeTrabalho());
+  if (m_mostraTela)
+    m_mostraTela();
   if (ImprimeTexto(*impressora, m_editor->toPlainText(), fonte))
     return true;
   QString onde = m_cfg.g_impressora_nome;

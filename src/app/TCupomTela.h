@@ -62,6 +62,10 @@ public:
   void DefineMostraLinhaMenu(std::function<void(const QString &, int)> f) {
     m_mostraLinhaMenu = std::move(f);
   }
+  // The window's screen drawn as it stands, before a print job holds the
+  // program: the operator sees the receipt and "Imprimindo Cupom." while it
+  // prints.
+  void DefineMostraTela(std::function<void()> f) { m_mostraTela = std::move(f); }
   // Gets the focus once a receipt is laid out.
   void DefineBotaoOk(QWidget *btTecla_Ok);
 
@@ -137,6 +141,7 @@ private:
   QPointer<QWidget> m_btTeclaOk;
   TCfgCupom m_cfg;
   std::function<void(const QString &, int)> m_mostraLinhaMenu;
+  std::function<void()> m_mostraTela;
   TFabricaImpressora m_fabrica;
   TPedeArquivoPdf m_pedeArquivoPdf;
   // While a copy is laid out, its lines gather here instead of the pane.

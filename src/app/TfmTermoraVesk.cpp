@@ -121,6 +121,7 @@ TfmTermoraVesk::TfmTermoraVesk(const QString &pasta, QWidget *parent) : TfmApl(p
   g_cupom = new TCupomTela(Pasta(), Editor, btImprimirCupom, this, this);
   g_cupom->DefineMostraLinhaMenu(
       [this](const QString &texto, int linha) { MostraLinhaMenu(texto, linha); });
+  g_cupom->DefineMostraTela([this] { DesenhaTela(); });
   g_cupom->DefineBotaoOk(btTecla_Ok);
   FormCreate();
   setFixedSize(kLarguraMenuPrincipal + kLarguraCupom, kAltura);
@@ -572,8 +573,6 @@ void TfmTermoraVesk::AjustaLayout() {
 // ----------------------------------------------------------------- receipts
 
 void TfmTermoraVesk::ImprimirCupom(int via, const QString &marca) {
-  // the lines written before are on screen while the receipt prints
-  MostraTelaPendente();
   g_cupom->g_strcupom = g_strcupom;
   g_cupom->g_terminal = g_terminal;
   g_cupom->g_nsu = g_nsu;

@@ -346,6 +346,9 @@ private:
   // a message handler, once when the handler ends (or before a step it runs).
   void MostraTela();
   void MostraTelaPendente();
+  // The screen drawn now as it stands, no other event let through (before
+  // something that holds the program, as a print job).
+  void DesenhaTela();
   void DefineEcoPrompt(const QString &texto);
   bool TrataMensagemDialogo(const TMensagemJanela &m);
   void TrataContinuacao(int numero);

@@ -385,6 +385,11 @@ void TfmTermoraVesk::MostraTela() {
   }
 }
 
+void TfmTermoraVesk::DesenhaTela() {
+  QEvent pedido(QEvent::UpdateRequest); // the menu pane follows its lines first
+  QCoreApplication::sendEvent(this, &pedido);
+}
+
 void TfmTermoraVesk::MostraTelaPendente() {
   if (!m_telaPendente)
     return;

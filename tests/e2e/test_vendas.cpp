@@ -2,8 +2,11 @@
 // CPF, fleet sales included, against the simulated host over loopback: what
 // the host received, what the journal kept, what the screen said and the
 // receipts printed to PDF files and read back.
+#include <utility>
+
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -44,6 +47,40 @@ QStringList Linhas(const QString &texto) {
   return r;
 }
 
+// A print job that runs aoComecar when it starts.
+class ImpressoraQueOlha : public QPrinter {
+public:
+  explicit ImpressoraQueOlha(std::function<void()> aoComecar)
+      : QPrinter(QPrinter::HighResolution), m_aoComecar(std::move(aoComecar)) {}
+  QPaintEngine *paintEngine() const override {
+    if (m_aoComecar)
+      std::exchange(m_aoComecar, nullptr)();
+    return QPrinter::paintEngine();
+  }
+
+private:
+  mutable std::function<void()> m_aoComecar;
+};
+
+// The text a pane held when it was last painted.
+class UltimaPintura : public QObject {
+public:
+  explicit UltimaPintura(QPlainTextEdit *painel) : m_painel(painel) {
+    painel->viewport()->installEventFilter(this);
+  }
+  QString texto;
+
+protected:
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::Paint)
+      texto = m_painel->toPlainText();
+    return false;
+  }
+
+private:
+  QPlainTextEdit *m_painel;
+};
+
 // The fleet dialog filled with one vehicle and one fuel line, then confirmed
 // (photographed as foto when photos are taken).
 void PreencheFrota(TfmPagviaVendaFrota &fm, const QString &foto = QString()) {
@@ -61,6 +98,9 @@ void PreencheFrota(TfmPagviaVendaFrota &fm, const QString &foto = QString()) {
 class Vendas : public JanelaHost {
 protected:
   QStringList trabalhos; // one PDF file per print job
+  // what the menu pane showed as each job started
+  QStringList naTela;
+  std::unique_ptr<UltimaPintura> menuPintado;
 
   void SetUp() override {
     JanelaHost::SetUp();
@@ -71,9 +111,10 @@ protected:
   // The window, its print jobs going to PDF files, the terminal opened.
   void AbreAberto() {
     Abre();
+    menuPintado = std::make_unique<UltimaPintura>(janela->edMenu);
     janela->g_cupom->DefineFabricaImpressora([this](const QString &) {
       trabalhos << pasta.Arquivo(QStringLiteral("job%1.pdf").arg(trabalhos.size() + 1));
-      auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      auto p = std::make_unique<ImpressoraQueOlha>([this] { naTela << menuPintado->texto; });
       p->setOutputFormat(QPrinter::PdfFormat);
       p->setOutputFileName(trabalhos.last());
       return p;
@@ -156,6 +197,10 @@ TEST_F(Vendas, DebitSaleByCardPrintsBothCopiesAndReturnsToTheMenu) {
   Fotografa("venda-via-cliente");
   EXPECT_TRUE(PainelTem("Imprime Via do Cliente ?"));
   ASSERT_EQ(trabalhos.size(), 1);
+  // while it printed, the screen showed the result and the printing notice
+  ASSERT_EQ(naTela.size(), 1);
+  EXPECT_TRUE(naTela[0].contains("Transação:TRANSACAO APROVADA")) << naTela[0].toStdString();
+  EXPECT_TRUE(naTela[0].contains(" Imprimindo Cupom.")) << naTela[0].toStdString();
   Digita("1");
   ASSERT_TRUE(QTest::qWaitFor([&] { return trabalhos.size() == 2; }, 10000));
   const QString via1 = TextoPdf(trabalhos[0]), via2 = TextoPdf(trabalhos[1]);
