@@ -463,7 +463,9 @@ bool TPainelTexto::PintaLinhasGuardadas(QPaintEvent *e) {
       m_vistas.insert(qHash(pintura.chave, 0));
       p.save();
       p.translate(pintura.onde.topLeft());
-      p.setClipRect(QRect(QPoint(0, 0), pintura.onde.size()), Qt::IntersectClip);
+      // the neighbours drawn in it are drawn only where its picture goes
+      if (pintura.anterior.isValid() || pintura.seguinte.isValid())
+        p.setClipRect(QRect(QPoint(0, 0), pintura.onde.size()), Qt::IntersectClip);
       Desenha(p, pintura);
       p.restore();
     }
@@ -476,21 +478,29 @@ bool TPainelTexto::PintaLinhasGuardadas(QPaintEvent *e) {
 }
 
 // Where the text's ink reaches: above (1) or below (2) its line's box, and
-// how far right of the line's start.
+// how far right of the line's start. Each character is measured once; a
+// monospaced line's ink is its characters' ink side by side.
 TPainelTexto::TTinta TPainelTexto::Tinta(const QString &texto) {
-  auto it = m_tintas.constFind(texto);
-  if (it != m_tintas.constEnd())
-    return *it;
-  if (m_tintas.size() > 1024)
-    m_tintas.clear();
   const QFontMetricsF medidas(font());
-  const QRectF tinta = medidas.tightBoundingRect(texto);
-  // the ink is in whole pixels about a baseline that may sit half a pixel
-  // off the line's own
-  const TTinta t{(tinta.top() < -(medidas.ascent() - 0.5) ? 1 : 0) |
-                     (tinta.bottom() > medidas.descent() - 0.5 ? 2 : 0),
-                 qMax(tinta.right(), medidas.horizontalAdvance(texto))};
-  m_tintas.insert(texto, t);
+  TTinta t{0, 0};
+  qreal sobra = 0; // how far the ink passes the advance, at most
+  for (const QChar c : texto) {
+    auto it = m_tintas.constFind(c.unicode());
+    if (it == m_tintas.constEnd()) {
+      if (m_tintas.size() > 4096)
+        m_tintas.clear();
+      const QRectF tinta = medidas.tightBoundingRect(QString(c));
+      // the ink is in whole pixels about a baseline that may sit half a
+      // pixel off the line's own
+      const TTinta daLetra{(tinta.top() < -(medidas.ascent() - 0.5) ? 1 : 0) |
+                               (tinta.bottom() > medidas.descent() - 0.5 ? 2 : 0),
+                           qMax<qreal>(0, tinta.right() - medidas.horizontalAdvance(c))};
+      it = m_tintas.insert(c.unicode(), daLetra);
+    }
+    t.transborda |= it->transborda;
+    sobra = qMax(sobra, it->direita);
+  }
+  t.direita = sobra;
   return t;
 }
 
@@ -514,7 +524,7 @@ TPainelTexto::TPintura TPainelTexto::Prepara(const TLinhaPintada &l,
     const QTextLayout *d = b.bloco.layout();
     if (d->lineCount() != 1)
       return b.r.width();
-    return d->lineAt(0).x() + qMax(d->lineAt(0).naturalTextWidth(), b.tinta.direita) + 2;
+    return d->lineAt(0).x() + d->lineAt(0).naturalTextWidth() + b.tinta.direita + 2;
   };
   qreal largura = fim(l);
   if (anterior)

@@ -131,7 +131,7 @@ protected:
 private:
   struct TTinta {
     int transborda; // the ink reaches above (1), below (2) the line's box
-    qreal direita;  // and this far right of the line's start
+    qreal direita;  // and this far past the end of its characters' advance
   };
   struct TLinhaPintada {
     QTextBlock bloco;
@@ -167,5 +167,5 @@ private:
   QCache<TChaveLinha, QPixmap> m_linhas{4 << 20};
   // the pictures drawn once (their hash): the second time, one is kept
   QSet<size_t> m_vistas;
-  QHash<QString, TTinta> m_tintas;
+  QHash<char16_t, TTinta> m_tintas; // of each character
 };
