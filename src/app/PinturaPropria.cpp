@@ -16,6 +16,25 @@
 
 namespace {
 
+// A look's name: the numbers and texts that tell it from the others, as
+// bytes.
+class TChave {
+public:
+  TChave &operator<<(qint64 v) {
+    m_bytes.append(reinterpret_cast<const char *>(&v), sizeof v);
+    return *this;
+  }
+  TChave &operator<<(const QString &s) {
+    *this << qint64(s.size());
+    m_bytes.append(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
+    return *this;
+  }
+  operator QByteArray() const { return m_bytes; }
+
+private:
+  QByteArray m_bytes;
+};
+
 // A control keeps this many looks at most; a pane's scroll bar has one per
 // length of text, so the oldest ones go now and then.
 constexpr int kMaxAparencias = 32;
@@ -145,7 +164,7 @@ bool TFundoPais::Observa(const QEvent *e) {
 
 // ------------------------------------------------------------------- looks
 
-const QPixmap &TAparencias::Aparencia(QWidget *w, const QString &chave,
+const QPixmap &TAparencias::Aparencia(QWidget *w, const QByteArray &chave,
                                       const std::function<void(QPainter &)> &desenha) {
   if (!m_fundo.Guardado() || m_aparencias.size() >= kMaxAparencias)
     m_aparencias.clear();
@@ -162,7 +181,8 @@ const QPixmap &TAparencias::Aparencia(QWidget *w, const QString &chave,
 }
 
 void TAparencias::Observa(QWidget *w, const QEvent *e) {
-  if (m_fundo.Observa(e))
+  // the looks do not name the font
+  if (m_fundo.Observa(e) || e->type() == QEvent::FontChange)
     m_aparencias.clear();
   // a style's polish may mark the control as one that leaves its corners
   // unpainted: it paints them all
@@ -200,16 +220,10 @@ void TBarraRolagem::paintEvent(QPaintEvent *e) {
   }
   opcao.subControls = QStyle::SC_All;
   opcao.activeSubControls = QStyle::SC_None;
-  const QString chave = QStringLiteral("%1x%2 %3 %4 %5 %6 %7 %8 %9")
-                            .arg(width())
-                            .arg(height())
-                            .arg(int(opcao.state))
-                            .arg(opcao.minimum)
-                            .arg(opcao.maximum)
-                            .arg(opcao.sliderPosition)
-                            .arg(opcao.pageStep)
-                            .arg(opcao.palette.cacheKey())
-                            .arg(int(opcao.orientation) * 2 + int(opcao.upsideDown));
+  const QByteArray chave = TChave() << width() << height() << int(opcao.state)
+                                    << opcao.minimum << opcao.maximum << opcao.sliderPosition
+                                    << opcao.pageStep << opcao.palette.cacheKey()
+                                    << int(opcao.orientation) * 2 + int(opcao.upsideDown);
   const QPixmap &aparencia = m_aparencias.Aparencia(this, chave, [&](QPainter &p) {
     style()->drawComplexControl(QStyle::CC_ScrollBar, &opcao, &p, this);
   });
@@ -266,14 +280,11 @@ public:
   }
 };
 
-// The part of a key naming the look a style option describes.
-QString ChaveOpcao(const QWidget *w, const QStyleOption &opcao) {
-  return QStringLiteral("%1x%2 %3 %4 %5")
-      .arg(opcao.rect.width())
-      .arg(opcao.rect.height())
-      .arg(int(opcao.state))
-      .arg(opcao.palette.cacheKey())
-      .arg(w->font().key());
+// The part of a key naming the look a style option describes (the font
+// not: the looks go when it changes).
+TChave ChaveOpcao(const QStyleOption &opcao) {
+  return TChave() << opcao.rect.width() << opcao.rect.height() << int(opcao.state)
+                  << opcao.palette.cacheKey();
 }
 
 } // namespace
@@ -292,7 +303,7 @@ bool TLinhaEntrada::event(QEvent *e) {
 }
 
 const QPixmap &TLinhaEntrada::Painel(const QStyleOption &opcao, QStyle *estilo) {
-  return m_aparencias.Aparencia(this, ChaveOpcao(this, opcao), [&](QPainter &p) {
+  return m_aparencias.Aparencia(this, ChaveOpcao(opcao), [&](QPainter &p) {
     estilo->drawPrimitive(QStyle::PE_PanelLineEdit, &opcao, &p, this);
   });
 }
@@ -312,9 +323,7 @@ bool TBotaoTecla::event(QEvent *e) {
 void TBotaoTecla::paintEvent(QPaintEvent *) {
   QStyleOptionButton opcao;
   initStyleOption(&opcao);
-  const QString chave = ChaveOpcao(this, opcao) + QStringLiteral(" %1 %2")
-                                                      .arg(int(opcao.features))
-                                                      .arg(opcao.text);
+  const QByteArray chave = ChaveOpcao(opcao) << int(opcao.features) << opcao.text;
   const QPixmap &aparencia = m_aparencias.Aparencia(this, chave, [&](QPainter &p) {
     style()->drawControl(QStyle::CE_PushButton, &opcao, &p, this);
   });
@@ -354,10 +363,7 @@ bool TPainelTexto::event(QEvent *e) {
   }
   QStyleOptionFrame opcao;
   initStyleOption(&opcao);
-  const QString chave = ChaveOpcao(this, opcao) + QStringLiteral(" %1 %2 %3")
-                                                      .arg(frameShape())
-                                                      .arg(frameShadow())
-                                                      .arg(lineWidth());
+  const QByteArray chave = ChaveOpcao(opcao) << frameShape() << frameShadow() << lineWidth();
   const QPixmap &aparencia =
       m_aparencias.Aparencia(this, chave, [&](QPainter &p) { drawFrame(&p); });
   QPainter p(this);

@@ -48,7 +48,7 @@ private:
 class TAparencias {
 public:
   // The look named chave, drawn by desenha the first time.
-  const QPixmap &Aparencia(QWidget *w, const QString &chave,
+  const QPixmap &Aparencia(QWidget *w, const QByteArray &chave,
                            const std::function<void(QPainter &)> &desenha);
   // Forgets what an event can change; keeps w opaque after a polish.
   void Observa(QWidget *w, const QEvent *e);
@@ -56,7 +56,7 @@ public:
 
 private:
   TFundoPais m_fundo;
-  QHash<QString, QPixmap> m_aparencias;
+  QHash<QByteArray, QPixmap> m_aparencias;
 };
 
 // A scroll bar that repaints only when what it shows changed (a pane set
