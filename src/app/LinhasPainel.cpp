@@ -139,15 +139,21 @@ void TLinhasPainel::Aplica(const QStringList &linhas) {
     // from the last line up, so that the blocks above keep their positions
     if (blocos > alvo) {
       const QTextBlock ultimo = doc->findBlockByNumber(alvo - 1);
+      // positions set inside the edit: the cursor lays out no line to place
+      // itself
       QTextCursor cursor(doc);
+      cursor.beginEditBlock();
       cursor.setPosition(ultimo.position() + ultimo.length() - 1);
-      cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+      cursor.setPosition(doc->characterCount() - 1, QTextCursor::KeepAnchor);
       cursor.removeSelectedText();
+      cursor.endEditBlock();
       repinta(alvo - 1, -1);
     } else if (alvo > blocos) {
       QTextCursor cursor(doc);
-      cursor.movePosition(QTextCursor::End);
+      cursor.beginEditBlock();
+      cursor.setPosition(doc->characterCount() - 1);
       cursor.insertText(QLatin1Char('\n') + linhas.mid(blocos).join(QLatin1Char('\n')));
+      cursor.endEditBlock();
       repinta(blocos, -1);
     }
     QTextBlock bloco = doc->findBlockByNumber(comuns - 1);
@@ -165,6 +171,7 @@ void TLinhasPainel::Aplica(const QStringList &linhas) {
       }
       const int antes = linhasDe(bloco, fim - inicio + 1, false);
       QTextCursor cursor(doc);
+      cursor.beginEditBlock();
       cursor.setPosition(bloco.position());
       cursor.setPosition(posicaoFim, QTextCursor::KeepAnchor);
       const QString texto = linhas.mid(inicio, fim - inicio + 1).join(QLatin1Char('\n'));
@@ -172,6 +179,7 @@ void TLinhasPainel::Aplica(const QStringList &linhas) {
         cursor.removeSelectedText();
       else
         cursor.insertText(texto);
+      cursor.endEditBlock();
       const int depois = linhasDe(doc->findBlockByNumber(inicio), fim - inicio + 1, antes > 0);
       repinta(inicio, antes > 0 && antes == depois ? fim : -1);
       fim = inicio - 1;

@@ -217,8 +217,10 @@ void TCupomTela::MostraLote() {
   const QString texto = linhas.join(QLatin1Char('\n'));
   if (m_editor->document()->isEmpty()) {
     // written into the emptied pane in one edit, laid out once
-    QTextCursor(m_editor->document()).insertText(texto);
-    m_editor->moveCursor(QTextCursor::Start);
+    QTextCursor cursor(m_editor->document());
+    cursor.beginEditBlock();
+    cursor.insertText(texto);
+    cursor.endEditBlock();
   } else {
     m_editor->setPlainText(texto);
   }
