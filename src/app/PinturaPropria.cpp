@@ -222,7 +222,8 @@ void TBarraRolagem::paintEvent(QPaintEvent *e) {
   opcao.activeSubControls = QStyle::SC_None;
   const QByteArray chave = TChave() << width() << height() << int(opcao.state)
                                     << opcao.minimum << opcao.maximum << opcao.sliderPosition
-                                    << opcao.pageStep << opcao.palette.cacheKey()
+                                    << (opcao.minimum == opcao.maximum ? 0 : opcao.pageStep)
+                                    << opcao.palette.cacheKey()
                                     << int(opcao.orientation) * 2 + int(opcao.upsideDown);
   const QPixmap &aparencia = m_aparencias.Aparencia(this, chave, [&](QPainter &p) {
     style()->drawComplexControl(QStyle::CC_ScrollBar, &opcao, &p, this);
@@ -232,7 +233,8 @@ void TBarraRolagem::paintEvent(QPaintEvent *e) {
 }
 
 TBarraRolagem::TPosicao TBarraRolagem::Posicao() const {
-  return {minimum(), maximum(), sliderPosition(), pageStep()};
+  // with nothing to scroll the handle fills the groove, whatever the page
+  return {minimum(), maximum(), sliderPosition(), minimum() == maximum() ? 0 : pageStep()};
 }
 
 // A text pane sets its range and position many times while its text is set
