@@ -25,7 +25,6 @@ public:
   void Escreve(int linha, const QString &texto);
   // The pane's text and position brought up to the lines.
   void Atualiza();
-  bool Pendente() const { return m_pendente; }
 
 private:
   // Where the pane ends once it holds the lines: on its last line, where it

@@ -379,13 +379,6 @@ size_t qHash(const TPainelTexto::TChaveLinha &c, size_t semente) {
                     c.fundo, c.tinta);
 }
 
-void TPainelTexto::DefineLinhasGuardadas(bool guardadas) {
-  m_linhasGuardadas = guardadas;
-  m_linhas.clear();
-  m_vistas.clear();
-  viewport()->update();
-}
-
 void TPainelTexto::RepintaLinhas(int primeira, int ultima) {
   const QTextBlock de = document()->findBlockByNumber(primeira);
   const QTextBlock ate = ultima < 0 ? QTextBlock() : document()->findBlockByNumber(ultima);
@@ -419,7 +412,7 @@ void TPainelTexto::paintEvent(QPaintEvent *e) {
 // A line whose ink reaches past its box (a mark above a capital, a tail
 // below the line) is also drawn in the pictures of the lines it reaches.
 bool TPainelTexto::PintaLinhasGuardadas(QPaintEvent *e) {
-  if (!m_linhasGuardadas || !isReadOnly() || hasFocus() || centerOnScroll() ||
+  if (!isReadOnly() || hasFocus() || centerOnScroll() ||
       textCursor().hasSelection() || !extraSelections().isEmpty() ||
       (textInteractionFlags() & (Qt::TextSelectableByKeyboard | Qt::TextEditable)) ||
       (document()->isEmpty() && !placeholderText().isEmpty()) ||

@@ -119,8 +119,6 @@ private:
 class TPainelTexto : public QPlainTextEdit {
 public:
   explicit TPainelTexto(QWidget *parent = nullptr);
-  // Off: the lines are drawn by the plain text edit itself (to compare).
-  void DefineLinhasGuardadas(bool guardadas);
   // Lines (blocks) primeira to ultima painted again; ultima -1: all below.
   void RepintaLinhas(int primeira, int ultima);
 
@@ -162,7 +160,6 @@ private:
   void Desenha(QPainter &p, const TPintura &pintura);
 
   TAparencias m_aparencias;
-  bool m_linhasGuardadas = true;
   // the pictures, up to 4 MiB of pixels, the least recently used going first
   QCache<TChaveLinha, QPixmap> m_linhas{4 << 20};
   // the pictures drawn once (their hash): the second time, one is kept
